@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds optimised, and runs every benchmark.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/deps.sh
+BUILD_DIR="${BUILD_DIR:-build-bench}" scripts/build.sh Release
+for b in "${BUILD_DIR:-build-bench}"/bench/bench_*; do
+  [ -x "$b" ] || continue
+  echo "== $(basename "$b")"
+  QT_QPA_PLATFORM=offscreen "$b"
+done
