@@ -1,0 +1,57 @@
+#pragma once
+// Status bar with panels, radio group, gradient background.
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+class QButtonGroup;
+
+class TStatusBar : public QWidget {
+public:
+    explicit TStatusBar(QWidget* parent = nullptr);
+    void addPanel(int width, const QString& text);
+    int PanelCount() const { return int(panels.size()); }
+    QString PanelText(int i) const;
+    void setPanelText(int i, const QString& text);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    struct Panel { int width; QString text; };
+    std::vector<Panel> panels;
+};
+
+// Setting ItemIndex from code raises nothing; a click on an item selects it
+// and raises OnClick.
+class TRadioGroup : public QWidget {
+public:
+    explicit TRadioGroup(const QString& caption, QWidget* parent = nullptr);
+    void setItems(const QStringList& items);
+    QStringList Items() const { return items; }
+    int ItemIndex() const;
+    void setItemIndex(int i);  // -1 clears; out of range selects nothing new
+    std::function<void(QObject* Sender)> OnClick;
+    void ClickItem(int i);     // as a mouse click on item i
+
+private:
+    QStringList items;
+    QButtonGroup* group;
+    QWidget* box;
+};
+
+// A two-colour gradient fill behind other controls.
+class TGradient : public QWidget {
+public:
+    explicit TGradient(QWidget* parent = nullptr);
+    QColor StartColor = Qt::white, EndColor = Qt::white;
+    bool Horizontal = true;
+    bool Active = true;  // off: plain StartColor
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+};

@@ -1,0 +1,72 @@
+#pragma once
+// Number edit and number spin box.
+//
+// setValue(v): v equal to the held value does nothing. Otherwise the value
+// is stored (clamped to the limits, if any), the text formatted, and
+// OnValueChanged raised when the new text differs from the text recorded at
+// the end of the last completed assignment; then the text is recorded. A
+// nested assignment (made inside OnValueChanged) therefore compares with the
+// text from before the outer one.
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+class QLineEdit;
+
+class TNumEdit : public QWidget {
+public:
+    explicit TNumEdit(QWidget* parent = nullptr);
+
+    double Value() const { return value; }
+    void setValue(double v);
+    int ValueAsInt() const;  // nearest, halves to even
+    QString Text() const;    // the shown text
+
+    QString Format() const { return format; }
+    void setFormat(const QString& pattern);  // "#0.0#", "#0.#", "#0#"
+
+    // A read-only edit shows its value but cannot be typed into.
+    bool TypingAllowed() const;
+    void setTypingAllowed(bool on);
+
+    // Limits apply only when set.
+    void setLimits(double lo, double hi);
+    bool HasLimits() const { return hasLimits; }
+    double MinValue() const { return lo; }
+    double MaxValue() const { return hi; }
+
+    std::function<void(QObject* Sender)> OnValueChanged;
+
+protected:
+    QLineEdit* editor() const { return edit; }
+    // Typed text is taken on Enter or when the edit loses focus.
+    void commitTyped();
+    void resizeEvent(QResizeEvent*) override;
+
+private:
+    QLineEdit* edit;
+    double value = 0;
+    QString format = "#0.0#";
+    QString recorded;
+    bool hasLimits = false;
+    double lo = 0, hi = 0;
+};
+
+// A number edit with up and down buttons that step by Increment, repeating
+// after 500 ms every 100 ms while held.
+class TNumSpin : public TNumEdit {
+public:
+    explicit TNumSpin(QWidget* parent = nullptr);
+    double Increment() const { return increment; }
+    void setIncrement(double inc) { increment = inc; }
+    void StepUp();    // setValue(Value() + Increment())
+    void StepDown();
+
+protected:
+    void resizeEvent(QResizeEvent*) override;
+
+private:
+    double increment = 1;
+    QWidget* buttons = nullptr;
+};

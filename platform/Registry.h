@@ -1,0 +1,60 @@
+#pragma once
+// A small per-user registry: keys holding typed values, kept in one file,
+// $XDG_CONFIG_HOME/antenna/registry.reg (default ~/.config), in the
+// registry-export text format. Every write replaces the file atomically. A
+// damaged file or line reads as missing.
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+#include <stdexcept>
+
+class ERegistryException : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+enum class TRegDataType { rdUnknown, rdString, rdInteger, rdBinary };
+
+class TRegistry {
+public:
+    // Root is always HKEY_CURRENT_USER. Key paths are absolute, such as
+    // "\SOFTWARE\Oruvan Net\Mount" (the leading backslash is optional).
+    TRegistry();
+    ~TRegistry();
+
+    bool KeyExists(const QString& key) const;
+    // Opens the key; with canCreate, creates it (and its parents) when missing.
+    bool OpenKey(const QString& key, bool canCreate);
+    bool OpenKeyReadOnly(const QString& key);
+    void CloseKey();
+    // Deletes the key with its subkeys; false when it did not exist.
+    bool DeleteKey(const QString& key);
+    QString CurrentPath() const;
+
+    bool ValueExists(const QString& name) const;
+    TRegDataType GetDataType(const QString& name) const;  // rdUnknown when missing
+    int GetDataSize(const QString& name) const;           // -1 when missing
+
+    // Reads raise ERegistryException "Invalid data type for '<name>'" when
+    // the value is missing or of another type or size.
+    int ReadInteger(const QString& name) const;
+    double ReadFloat(const QString& name) const;   // binary, exactly 8 bytes
+    QByteArray ReadBinaryData(const QString& name) const;
+    // A missing value reads as empty text; another type raises.
+    QString ReadString(const QString& name) const;
+
+    // Writes raise ERegistryException "Failed to set data for '<name>'" when
+    // no key is open or the file cannot be written.
+    void WriteInteger(const QString& name, int value);
+    void WriteFloat(const QString& name, double value);  // 8-byte binary, little-endian
+    void WriteBinaryData(const QString& name, const QByteArray& data);
+    void WriteString(const QString& name, const QString& value);
+
+    // The file in use (for tests and diagnostics).
+    static QString FilePath();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};

@@ -1,0 +1,141 @@
+#pragma once
+// Spin button, LEDs and switches.
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+
+using TNotifyEvent = std::function<void(QObject* Sender)>;
+
+// Two arrow buttons; each press raises its event (repeating while held).
+class TSpinButton : public QWidget {
+public:
+    explicit TSpinButton(QWidget* parent = nullptr);
+    TNotifyEvent OnTopClick;
+    TNotifyEvent OnBottomClick;
+    void ClickTop();     // as a press of the top button
+    void ClickBottom();
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+};
+
+// A lamp with a caption.
+class TLed : public QWidget {
+public:
+    explicit TLed(QWidget* parent = nullptr);
+    bool Checked() const { return checked; }
+    void setChecked(bool on);
+    QColor ColorOn = QColor(0, 255, 0);
+    QColor ColorOff = QColor(0, 96, 0);
+    void setColorOn(const QColor& c);
+    void setColorOff(const QColor& c);
+    QString Caption() const { return caption; }
+    void setCaption(const QString& c);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    bool checked = false;
+    QString caption;
+};
+
+// A large LED that shows, steadily, the colour that its index selects:
+// 1 silver, 2 maroon, 3 yellow, 4 lime.
+class TBlinkLed : public QWidget {
+public:
+    explicit TBlinkLed(QWidget* parent = nullptr);
+    int ColorIndex() const { return colorIndex; }
+    void setColorIndex(int i);
+    QColor ShownColor() const;
+    QString Caption() const { return caption; }
+    void setCaption(const QString& c);
+    void setCaptionFont(const QFont& f, const QColor& colour);
+    TNotifyEvent OnClick;  // mouse click
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+
+private:
+    int colorIndex = 1;
+    QString caption;
+    QFont captionFont;
+    QColor captionColour = Qt::black;
+};
+
+// A rocker: a click toggles it, then raises OnClick; setting it from code
+// raises nothing.
+class TRockerSwitch : public QWidget {
+public:
+    explicit TRockerSwitch(QWidget* parent = nullptr);
+    bool Checked() const { return checked; }
+    void setChecked(bool on);
+    bool Vertical = true;
+    QColor LedOnColor = QColor(0, 255, 0);
+    QColor LedOffColor = QColor(0, 128, 0);
+    TNotifyEvent OnClick;
+    void Click();  // as a mouse click
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+
+private:
+    bool checked = false;
+};
+
+// A toggle: OnStatusChanged only when the state changes, by click or code.
+class TToggleSwitch : public QWidget {
+public:
+    explicit TToggleSwitch(QWidget* parent = nullptr);
+    bool Checked() const { return checked; }
+    void setChecked(bool on);
+    QString Caption() const { return caption; }
+    void setCaption(const QString& c);
+    TNotifyEvent OnStatusChanged;
+    void Click();  // as a mouse click
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+
+private:
+    bool checked = false;
+    QString caption;
+};
+
+// A rotary switch with captioned positions. OnClick only for a mouse click,
+// after moving to the clicked position, also when already there. Keys and
+// the wheel move it without an event; code sets it without an event.
+class TRotarySwitch : public QWidget {
+public:
+    explicit TRotarySwitch(QWidget* parent = nullptr);
+    QStringList Positions() const { return positions; }
+    void setPositions(const QStringList& captions);
+    int Position() const { return position; }
+    void setPosition(int i);
+    double FirstAngle = 90;  // degrees, counter-clockwise from 3 o'clock
+    QFont LabelFont;
+    QColor LabelColor = Qt::black;
+    TNotifyEvent OnClick;
+
+    int PositionAt(QPointF p) const;  // -1 when no position is there
+    void ClickAt(int i);              // as a mouse click on position i
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
+    void wheelEvent(QWheelEvent*) override;
+
+private:
+    QStringList positions;
+    int position = 0;
+};

@@ -1,0 +1,56 @@
+#pragma once
+// Test doubles for the desktop and the settings folder.
+
+#include "platform/Desktop.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace platform::testing {
+
+// Counts beeps and records boxes instead of showing them; installed for its
+// lifetime.
+class RecordingDesktop : public Desktop {
+public:
+    RecordingDesktop() { previous = setDesktop(this); }
+    ~RecordingDesktop() override { setDesktop(previous); }
+    void beep(unsigned) override { ++beeps; }
+    void messageBox(const QString& caption, const QString& text) override
+    {
+        messages << caption + "|" + text;
+    }
+    void errorBox(const QString& caption, const QString& text) override
+    {
+        errors << caption + "|" + text;
+    }
+    int beeps = 0;
+    QStringList messages;  // "caption|text"
+    QStringList errors;    // "caption|text"
+
+private:
+    Desktop* previous;
+};
+
+// Points XDG_CONFIG_HOME at a fresh temporary folder for its lifetime.
+class TempConfigHome {
+public:
+    TempConfigHome() : old(qgetenv("XDG_CONFIG_HOME")), had(qEnvironmentVariableIsSet("XDG_CONFIG_HOME"))
+    {
+        qputenv("XDG_CONFIG_HOME", dir.path().toUtf8());
+    }
+    ~TempConfigHome()
+    {
+        if (had) qputenv("XDG_CONFIG_HOME", old);
+        else qunsetenv("XDG_CONFIG_HOME");
+    }
+    QString path() const { return dir.path(); }
+
+private:
+    QTemporaryDir dir;
+    QByteArray old;
+    bool had;
+};
+
+}  // namespace platform::testing
