@@ -1,0 +1,111 @@
+#include "motor/ServoNet.h"
+
+#include "motor/rotor/Rotor.h"
+
+#include <cmath>
+
+namespace ServoNet {
+
+int32_t LastElMotorPosition = 0;
+int32_t LastAzMotorPosition = 0;
+bool FFilter = false;
+
+RotorApi realRotorApi() {
+  return RotorApi{::NetInit,       ::NetShutdown,   ::NetNoOp,       ::NetGetStat,
+                  ::NetReadStatus, ::ServoGetPos,   ::ServoSetPos,   ::ServoResetPos,
+                  ::ServoLoadTraj, ::ServoStopMotor, ::ServoSetGain2, ::IoBitDirOut,
+                  ::IoGetPWMVal,   ::IoSetPWMVal,   ::Version,       ::SimpleMsgBox,
+                  ::PowerOf2};
+}
+
+namespace {
+RotorApi& table() {
+  static RotorApi api = realRotorApi();
+  return api;
+}
+
+// Whole degrees only: a fraction of a degree never moves the motor.
+int32_t wholeDegreeCounts(double degrees, int32_t perDegree) {
+  return static_cast<int32_t>(std::trunc(degrees)) * perDegree;
+}
+
+int32_t readPosition(uint8_t addr) {
+  table().NetReadStatus(addr, SEND_POS);
+  return table().ServoGetPos(addr);
+}
+
+bool moveDone(uint8_t addr) {
+  table().NetNoOp(addr);
+  return (table().NetGetStat(addr) & MOVE_DONE) != 0;
+}
+}  // namespace
+
+const RotorApi& rotorApi() { return table(); }
+void setRotorApi(const RotorApi& api) { table() = api; }
+
+bool ServoNetInit(const std::string& ComName, int32_t BaudRate) {
+  const int32_t nModules = table().NetInit(ComName.c_str(), BaudRate);
+  return nModules == CNumModules;
+}
+
+void setOn(bool value) {
+  if (!value) return;
+  table().ServoStopMotor(AzAddr, AMP_ENABLE | MOTOR_OFF);
+  table().ServoStopMotor(ElAddr, AMP_ENABLE | MOTOR_OFF);
+  for (int32_t line = 0; line < 12; ++line) table().IoBitDirOut(IOAddr, line);
+}
+
+bool setHome() {
+  constexpr uint8_t homingDrive = START_NOW | REVERSE | LOAD_PWM;
+  table().ServoLoadTraj(AzAddr, homingDrive, 0, 0, 0, AzPWM);
+  table().ServoLoadTraj(ElAddr, homingDrive, 0, 0, 0, ElPWM);
+  try {
+    table().ServoSetGain2(ElAddr, ElKp, ElKd, ElKi, ElIl, ElOl, ElCl, ElEl, ElSr, ElDc, ElSm);
+    table().ServoSetGain2(AzAddr, AzKp, AzKd, AzKi, AzIl, AzOl, AzCl, AzEl, AzSr, AzDc, AzSm);
+  } catch (...) {
+    // Gains are reloaded at the next homing; a failure here must not stop the drive.
+  }
+  return false;
+}
+
+bool getHome() {
+  LastElMotorPosition = getElMotorPosition();
+  const bool elStill = getElMotorPosition() == LastElMotorPosition;
+  LastAzMotorPosition = getAzMotorPosition();
+  const bool azStill = getAzMotorPosition() == LastAzMotorPosition;
+  if (!(elStill && azStill)) return false;
+  setAzMotorPosition(0);
+  setElMotorPosition(0);
+  table().ServoResetPos(AzAddr);
+  table().ServoResetPos(ElAddr);
+  return true;
+}
+
+void setAzimuthTrajectory(double value) {
+  table().ServoLoadTraj(AzAddr, START_NOW | ENABLE_SERVO | LOAD_ACC | LOAD_VEL | LOAD_POS,
+                        wholeDegreeCounts(value, AzPulsePerDeg), AzVelocity, AzAcceleration,
+                        AzPWM);
+}
+
+void setElevationTrajectory(double value) {
+  table().ServoLoadTraj(ElAddr, START_NOW | ENABLE_SERVO | LOAD_ACC | LOAD_VEL | LOAD_POS,
+                        wholeDegreeCounts(value, ElPulsePerDeg), ElVelocity, ElAcceleration,
+                        ElPWM);
+}
+
+int32_t getAzMotorPosition() { return readPosition(AzAddr); }
+int32_t getElMotorPosition() { return readPosition(ElAddr); }
+void setAzMotorPosition(int32_t value) { table().ServoSetPos(AzAddr, value); }
+void setElMotorPosition(int32_t value) { table().ServoSetPos(ElAddr, value); }
+bool getAzMoveDone() { return moveDone(AzAddr); }
+bool getElMoveDone() { return moveDone(ElAddr); }
+
+void setFilter(bool value) {
+  const uint8_t CurrentFilter = table().IoGetPWMVal(IOAddr, FilterRelay);
+  table().IoSetPWMVal(IOAddr, CurrentFilter, value ? 255 : 0);
+  FFilter = value;
+}
+
+bool getFilter() { return FFilter; }
+
+}  // namespace ServoNet
