@@ -1,0 +1,88 @@
+#include "motor/emulator/PtyServer.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <system_error>
+#include <termios.h>
+#include <unistd.h>
+
+namespace rotor::emu {
+
+namespace {
+[[noreturn]] void fail(const char* what) {
+  throw std::system_error(errno, std::generic_category(), what);
+}
+
+void writeAll(int fd, const std::vector<uint8_t>& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EAGAIN) {
+      pollfd p{fd, POLLOUT, 0};
+      ::poll(&p, 1, 100);
+    } else if (!(n < 0 && errno == EINTR)) {
+      return;  // the host side is gone; its next read will tell it
+    }
+  }
+}
+}  // namespace
+
+PtyServer::PtyServer(Station& station) : station_(station) {
+  master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (master_ < 0) fail("posix_openpt");
+  if (::grantpt(master_) != 0 || ::unlockpt(master_) != 0) fail("unlockpt");
+  std::array<char, 128> name{};
+  if (::ptsname_r(master_, name.data(), name.size()) != 0) fail("ptsname");
+  path_ = name.data();
+  slave_ = ::open(path_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (slave_ < 0) fail("open pty");
+  termios tio{};
+  ::tcgetattr(slave_, &tio);
+  ::cfmakeraw(&tio);
+  ::tcsetattr(slave_, TCSANOW, &tio);
+  ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+  wake_ = ::eventfd(0, EFD_CLOEXEC);
+  if (wake_ < 0) fail("eventfd");
+  thread_ = std::thread([this] { serve(); });
+}
+
+PtyServer::~PtyServer() {
+  hangUp();
+  if (wake_ >= 0) ::close(wake_);
+}
+
+void PtyServer::hangUp() {
+  if (thread_.joinable()) {
+    const uint64_t one = 1;
+    (void)!::write(wake_, &one, sizeof one);
+    thread_.join();
+  }
+  if (master_ >= 0) ::close(master_);
+  if (slave_ >= 0) ::close(slave_);
+  master_ = slave_ = -1;
+}
+
+void PtyServer::serve() {
+  std::array<uint8_t, 256> buf{};
+  for (;;) {
+    pollfd p[2] = {{master_, POLLIN, 0}, {wake_, POLLIN, 0}};
+    if (::poll(p, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    if (p[1].revents) return;
+    if (!(p[0].revents & POLLIN)) continue;
+    const ssize_t n = ::read(master_, buf.data(), buf.size());
+    if (n <= 0) continue;
+    const auto reply = station_.receive(std::span(buf.data(), static_cast<std::size_t>(n)));
+    if (!reply.empty()) writeAll(master_, reply);
+  }
+}
+
+}  // namespace rotor::emu

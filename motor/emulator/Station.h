@@ -1,0 +1,69 @@
+#pragma once
+// The modules on one emulated line: bytes from the host in, reply bytes out,
+// with fault injection. Thread-safe: the line's thread feeds it while a test
+// reads module state or sets faults.
+
+#include "motor/emulator/Modules.h"
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace rotor::emu {
+
+struct StationConfig {
+  int modules = 3;              // addresses 1..modules answer
+  double homeDistance = 6000;   // counts from power-up to the home stop
+  double timeScale = 1.0;       // simulated seconds per real second
+  double frameStep = 0.0;       // simulated seconds added per request handled
+};
+
+enum class Fault {
+  None,
+  Silent,   // the module does not answer
+  Garble,   // the reply's checksum is wrong
+  Drop,     // one byte of the reply is lost
+};
+
+class Station {
+ public:
+  explicit Station(StationConfig config = {});
+
+  std::vector<uint8_t> receive(std::span<const uint8_t> bytes);
+  // Moves simulated time on by hand.
+  void advance(double seconds);
+  // addr 0 applies to every module; count < 0 means until cleared.
+  void setFault(uint8_t addr, Fault fault, int count = -1);
+
+  // Snapshots for tests. Address 1 is the I/O module; 2 and up are servos.
+  int32_t counter(uint8_t addr) const;
+  bool moveDone(uint8_t addr) const;
+  bool stalled(uint8_t addr) const;
+  Gains gains(uint8_t addr) const;
+  uint16_t outputLines() const;
+  uint8_t pwm(int selector) const;
+  uint64_t requestsHandled() const;
+
+ private:
+  struct FaultState {
+    Fault fault = Fault::None;
+    int count = 0;
+  };
+  void advanceLocked(double seconds);
+  std::optional<Fault> takeFault(uint8_t addr);
+  const ServoModule& servo(uint8_t addr) const;
+
+  StationConfig config_;
+  mutable std::mutex mutex_;
+  std::map<uint8_t, std::unique_ptr<Module>> modules_;
+  std::map<uint8_t, FaultState> faults_;
+  FrameParser parser_{FrameKind::Request};
+  std::chrono::steady_clock::time_point lastReal_;
+  uint64_t handled_ = 0;
+};
+
+}  // namespace rotor::emu

@@ -1,0 +1,101 @@
+// rotor-emulator: plays the three modules of the servo line on a
+// pseudo-terminal until interrupted.
+
+#include "motor/emulator/PtyServer.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const char* kUsage =
+    "usage: rotor-emulator [--link PATH] [--modules N] [--time-scale X]\n"
+    "                      [--home-distance COUNTS] [--silent ADDR] [--garble ADDR]\n"
+    "                      [--drop ADDR]\n"
+    "Plays the I/O module (1), the elevation servo (2) and the azimuth servo (3)\n"
+    "on a pseudo-terminal and prints its device path.\n";
+
+struct Options {
+  std::string link;
+  rotor::emu::StationConfig config;
+  std::vector<std::pair<int, rotor::emu::Fault>> faults;
+};
+
+double number(const char* option, const char* text) {
+  char* end = nullptr;
+  const double v = std::strtod(text, &end);
+  if (!*text || *end) throw std::invalid_argument(std::string(option) + ": not a number: " + text);
+  return v;
+}
+
+Options parse(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "-h" || a == "--help") {
+      std::fputs(kUsage, stdout);
+      std::exit(0);
+    }
+    if (i + 1 >= argc) throw std::invalid_argument("unknown option or missing value: " + a);
+    const char* v = argv[++i];
+    if (a == "--link") o.link = v;
+    else if (a == "--modules") o.config.modules = static_cast<int>(number(a.c_str(), v));
+    else if (a == "--time-scale") o.config.timeScale = number(a.c_str(), v);
+    else if (a == "--home-distance") o.config.homeDistance = number(a.c_str(), v);
+    else if (a == "--silent") o.faults.emplace_back(static_cast<int>(number(a.c_str(), v)), rotor::emu::Fault::Silent);
+    else if (a == "--garble") o.faults.emplace_back(static_cast<int>(number(a.c_str(), v)), rotor::emu::Fault::Garble);
+    else if (a == "--drop") o.faults.emplace_back(static_cast<int>(number(a.c_str(), v)), rotor::emu::Fault::Drop);
+    else throw std::invalid_argument("unknown option: " + a);
+  }
+  if (o.config.modules < 0 || o.config.modules > 32)
+    throw std::invalid_argument("--modules must be 0 to 32");
+  return o;
+}
+
+void makeLink(const std::string& link, const std::string& target) {
+  struct stat st{};
+  if (::lstat(link.c_str(), &st) == 0) {
+    if (!S_ISLNK(st.st_mode)) throw std::runtime_error(link + " exists and is not a symbolic link");
+    ::unlink(link.c_str());
+  }
+  if (::symlink(target.c_str(), link.c_str()) != 0)
+    throw std::runtime_error("cannot link " + link + ": " + std::strerror(errno));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    const Options o = parse(argc, argv);
+    // Block the stop signals before the line's thread starts, so only sigwait sees them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    rotor::emu::Station station(o.config);
+    for (const auto& [addr, fault] : o.faults) station.setFault(static_cast<uint8_t>(addr), fault);
+    rotor::emu::PtyServer server(station);
+    if (!o.link.empty()) makeLink(o.link, server.devicePath());
+    std::printf("rotor-emulator: %d module(s) on %s%s%s\n", o.config.modules,
+                server.devicePath().c_str(), o.link.empty() ? "" : " linked as ",
+                o.link.c_str());
+    std::fflush(stdout);
+
+    int sig = 0;
+    sigwait(&stopSignals, &sig);
+    server.hangUp();
+    if (!o.link.empty()) ::unlink(o.link.c_str());
+    return 0;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "rotor-emulator: %s\n%s", e.what(), kUsage);
+    return 1;
+  }
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The protocol core: one request, one reply, a time-out and at most one
+// retry, over any Transport.
+
+#include "motor/rotor/Frame.h"
+#include "motor/rotor/Transport.h"
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+namespace rotor {
+
+struct BusTiming {
+  // Turn-around allowed to a module, on top of the wire time of the exchange.
+  std::chrono::milliseconds replyTimeout{100};
+  int retries = 1;
+};
+
+class Bus {
+ public:
+  Bus(std::unique_ptr<Transport> transport, int32_t baud, BusTiming timing = {});
+
+  // Sends a request and returns the module's reply. Throws TimeoutError when
+  // no valid reply came after the retry, LineLostError when the line failed.
+  Frame transact(uint8_t addr, uint8_t cmd, std::span<const uint8_t> payload = {});
+  // Discovery: true when a module answers at addr.
+  bool probe(uint8_t addr);
+
+  const std::string name() const { return transport_->name(); }
+  uint64_t bytesSent() const { return bytesSent_; }
+  uint64_t bytesReceived() const { return bytesReceived_; }
+
+ private:
+  enum class Outcome { Reply, Silent, Garbled };
+  Outcome attempt(const std::vector<uint8_t>& request, uint8_t addr, uint8_t cmd, Frame& reply);
+  std::chrono::microseconds wireTime(std::size_t bytes) const;
+
+  std::unique_ptr<Transport> transport_;
+  int32_t baud_;
+  BusTiming timing_;
+  FrameParser parser_{FrameKind::Reply};
+  uint64_t bytesSent_ = 0;
+  uint64_t bytesReceived_ = 0;
+};
+
+}  // namespace rotor
