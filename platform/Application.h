@@ -47,7 +47,7 @@ public:
     {
         auto* form = new T();
         global = form;
-        adoptForm(form);
+        adoptForm(form, [&global] { global = nullptr; });
         form->DoCreate();
     }
 
@@ -55,11 +55,16 @@ public:
     // Destroys the windows afterwards without running their close handlers.
     int Run();
 
-    // Destroys every window created through CreateForm (tests; end of Run).
+    // Destroys every window created through CreateForm, the last created
+    // first, and clears their globals (tests; end of Run).
     void DestroyForms();
 
+    // Asks the message loop to end; set when the main window has closed.
+    void Terminate();
+    bool Terminated() const;
+
 private:
-    void adoptForm(TForm* form);
+    void adoptForm(TForm* form, std::function<void()> clearGlobal);
     struct Impl;
     std::unique_ptr<Impl> d;
 };
@@ -71,7 +76,8 @@ extern TApplication* Application;
 // object exists (then errors go to standard error).
 bool HandleEvent(const std::function<void()>& handler);
 
-// A timer whose handler raising does not stop it.
+// A timer whose handler raising does not stop it. As laid out by default it
+// is enabled with an interval of 1000 ms; an interval of 0 never ticks.
 class TTimer {
 public:
     explicit TTimer(QObject* owner = nullptr);
@@ -87,7 +93,10 @@ public:
     void Fire();
 
 private:
+    void update();
     QTimer timer;
+    bool enabled = true;
+    int interval = 1000;
 };
 
 enum class TCloseAction { caNone, caHide, caFree, caMinimize };
