@@ -59,6 +59,7 @@ std::vector<uint8_t> Station::receive(std::span<const uint8_t> bytes) {
     if (fault == Fault::Drop) reply.erase(reply.begin() + static_cast<long>(reply.size() / 2));
     out.insert(out.end(), reply.begin(), reply.end());
   }
+  wireBytes_ += bytes.size() + out.size();
   return out;
 }
 
@@ -104,4 +105,11 @@ uint64_t Station::requestsHandled() const {
   return handled_;
 }
 
+}  // namespace rotor::emu
+
+namespace rotor::emu {
+uint64_t Station::bytesOnWire() const {
+  std::lock_guard lock(mutex_);
+  return wireBytes_;
+}
 }  // namespace rotor::emu

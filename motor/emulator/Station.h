@@ -47,6 +47,8 @@ class Station {
   uint16_t outputLines() const;
   uint8_t pwm(int selector) const;
   uint64_t requestsHandled() const;
+  // Bytes on the wire in both directions since start.
+  uint64_t bytesOnWire() const;
 
  private:
   struct FaultState {
@@ -64,6 +66,7 @@ class Station {
   FrameParser parser_{FrameKind::Request};
   std::chrono::steady_clock::time_point lastReal_;
   uint64_t handled_ = 0;
+  uint64_t wireBytes_ = 0;
 };
 
 }  // namespace rotor::emu
