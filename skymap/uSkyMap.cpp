@@ -1,0 +1,80 @@
+#include "skymap/uSkyMap.h"
+
+#include "app/WindowFont.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPixmap>
+
+TfrmSkyMap* frmSkyMap = nullptr;
+
+static void loadChartResource()
+{
+#if SKYMAP_CHART_RESOURCE
+    Q_INIT_RESOURCE(skychart);
+#endif
+}
+
+namespace {
+
+constexpr int ChartWidth = 942;
+constexpr int ChartHeight = 485;
+
+QWidget* panel(QWidget* parent)
+{
+    auto* p = new QWidget(parent);
+    p->setAutoFillBackground(true);
+    return p;
+}
+
+}  // namespace
+
+TfrmSkyMap::TfrmSkyMap()
+{
+    setCaption("S K Y   M A P");
+    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFont(WindowFont(11));
+    setLeft(920);
+    setTop(0);
+
+    pnlControls = panel(this);
+    pnlControls->setGeometry(0, 0, 1003, 26);
+    pnlVertScroll = panel(this);
+    pnlVertScroll->setGeometry(0, 26, 33, 490);
+    pnlSkyMap = panel(this);
+    QPalette black = pnlSkyMap->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    pnlSkyMap->setPalette(black);
+    imgSkyMap = new QLabel(pnlSkyMap);
+    imgSkyMap->setScaledContents(true);
+    loadChartResource();
+    QPixmap chart(":/skymap/skychart.png");
+    if (chart.isNull()) {
+        chart = QPixmap(ChartWidth, ChartHeight);
+        chart.fill(Qt::black);
+    }
+    imgSkyMap->setPixmap(chart);
+    pnlStatusBars = panel(this);
+
+    OnCreate = [this](QObject* Sender) { FormCreate(Sender); };
+}
+
+void TfrmSkyMap::FormCreate(QObject*)
+{
+    pnlSkyMap->move(pnlVertScroll->width(), pnlControls->height());
+    pnlSkyMap->resize(950, 490);
+    const int innerTopBar = 21;
+    resize(pnlSkyMap->width() + pnlVertScroll->width() + 20,
+           pnlSkyMap->height() + innerTopBar + 55);
+    imgSkyMap->setGeometry(0, 0, ChartWidth, ChartHeight);
+    pnlVertScroll->resize(pnlVertScroll->width(), pnlSkyMap->height());
+    pnlStatusBars->setGeometry(0, height() - 24, width(), 24);
+    setVisible(false);
+}
+
+bool TfrmSkyMap::getNewAntAvailable()
+{
+    const bool pending = FNewAntAvailable;
+    FNewAntAvailable = false;
+    return pending;
+}
