@@ -33,22 +33,25 @@ struct TApplication::Impl {
         std::function<void()> clearGlobal;
     };
     std::vector<Created> forms;
+    TApplication* previous = nullptr;
     bool boxOpen = false;
     bool terminated = false;
     QEventLoop* loop = nullptr;
 };
 
+// The newest application object is the global one; the one before comes
+// back when it goes (tests create their own).
 TApplication::TApplication() : d(std::make_unique<Impl>())
 {
-    if (!Application)
-        Application = this;
+    d->previous = Application;
+    Application = this;
 }
 
 TApplication::~TApplication()
 {
     DestroyForms();
     if (Application == this)
-        Application = nullptr;
+        Application = d->previous;
 }
 
 QString TApplication::Title() const
