@@ -1,6 +1,7 @@
 #include "motor/emulator/PtyServer.h"
 
 #include <array>
+#include <chrono>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -15,6 +16,18 @@ namespace rotor::emu {
 namespace {
 [[noreturn]] void fail(const char* what) {
   throw std::system_error(errno, std::generic_category(), what);
+}
+
+int lineBaud(int fd) {
+  termios tio{};
+  if (::tcgetattr(fd, &tio) != 0) return 9600;
+  switch (::cfgetospeed(&tio)) {
+    case B19200: return 19200;
+    case B38400: return 38400;
+    case B57600: return 57600;
+    case B115200: return 115200;
+    default: return 9600;
+  }
 }
 
 void writeAll(int fd, const std::vector<uint8_t>& bytes) {
@@ -33,7 +46,7 @@ void writeAll(int fd, const std::vector<uint8_t>& bytes) {
 }
 }  // namespace
 
-PtyServer::PtyServer(Station& station) : station_(station) {
+PtyServer::PtyServer(Station& station, bool paceAtBaud) : station_(station), pace_(paceAtBaud) {
   master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (master_ < 0) fail("posix_openpt");
   if (::grantpt(master_) != 0 || ::unlockpt(master_) != 0) fail("unlockpt");
@@ -81,7 +94,12 @@ void PtyServer::serve() {
     const ssize_t n = ::read(master_, buf.data(), buf.size());
     if (n <= 0) continue;
     const auto reply = station_.receive(std::span(buf.data(), static_cast<std::size_t>(n)));
-    if (!reply.empty()) writeAll(master_, reply);
+    if (reply.empty()) continue;
+    if (pace_) {
+      const auto bits = static_cast<long long>(n + static_cast<ssize_t>(reply.size())) * 10;
+      std::this_thread::sleep_for(std::chrono::microseconds(bits * 1000000 / lineBaud(slave_)));
+    }
+    writeAll(master_, reply);
   }
 }
 

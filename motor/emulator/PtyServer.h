@@ -13,7 +13,10 @@ namespace rotor::emu {
 class PtyServer {
  public:
   // Opens the pseudo-terminal and starts serving; throws std::system_error.
-  explicit PtyServer(Station& station);
+  // With paceAtBaud each reply waits for the wire time that the request and
+  // the reply would need at the rate the host set, as on a real line, so the
+  // motors move between two reads as they would on hardware.
+  explicit PtyServer(Station& station, bool paceAtBaud = false);
   ~PtyServer();
   PtyServer(const PtyServer&) = delete;
   PtyServer& operator=(const PtyServer&) = delete;
@@ -26,6 +29,7 @@ class PtyServer {
   void serve();
 
   Station& station_;
+  bool pace_;
   std::string path_;
   int master_ = -1;
   int slave_ = -1;  // held open so the line stays up between host sessions

@@ -16,7 +16,7 @@ namespace {
 const char* kUsage =
     "usage: rotor-emulator [--link PATH] [--modules N] [--time-scale X]\n"
     "                      [--home-distance COUNTS] [--silent ADDR] [--garble ADDR]\n"
-    "                      [--drop ADDR]\n"
+    "                      [--drop ADDR] [--no-pacing]\n"
     "Plays the I/O module (1), the elevation servo (2) and the azimuth servo (3)\n"
     "on a pseudo-terminal and prints its device path.\n";
 
@@ -24,6 +24,7 @@ struct Options {
   std::string link;
   rotor::emu::StationConfig config;
   std::vector<std::pair<int, rotor::emu::Fault>> faults;
+  bool pace = true;
 };
 
 double number(const char* option, const char* text) {
@@ -40,6 +41,10 @@ Options parse(int argc, char** argv) {
     if (a == "-h" || a == "--help") {
       std::fputs(kUsage, stdout);
       std::exit(0);
+    }
+    if (a == "--no-pacing") {
+      o.pace = false;
+      continue;
     }
     if (i + 1 >= argc) throw std::invalid_argument("unknown option or missing value: " + a);
     const char* v = argv[++i];
@@ -82,7 +87,7 @@ int main(int argc, char** argv) {
 
     rotor::emu::Station station(o.config);
     for (const auto& [addr, fault] : o.faults) station.setFault(static_cast<uint8_t>(addr), fault);
-    rotor::emu::PtyServer server(station);
+    rotor::emu::PtyServer server(station, o.pace);
     if (!o.link.empty()) makeLink(o.link, server.devicePath());
     std::printf("rotor-emulator: %d module(s) on %s%s%s\n", o.config.modules,
                 server.devicePath().c_str(), o.link.empty() ? "" : " linked as ",

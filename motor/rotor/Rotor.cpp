@@ -64,6 +64,7 @@ void rotor::setMessageBoxSink(MessageBoxSink s) { sink() = std::move(s); }
 int32_t NetInit(const char* portName, int32_t baudRate) {
   NetShutdown();
   const std::string name = portName ? portName : "";
+  if (name.empty()) throw rotor::PortError("No serial port chosen");
   const std::string path = rotor::ports::resolvePortName(name);
   if (path.empty())
     throw rotor::PortError("Cannot open serial port " + name + ": no device has that number");

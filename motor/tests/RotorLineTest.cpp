@@ -167,7 +167,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RotorBadPort,
     ::testing::Values(BadPort{"Missing", "/dev/ttyNoSuchRotor", "No such file or directory"},
                       BadPort{"NotASerialPort", "/dev/null", "Cannot use /dev/null as a serial port"},
-                      BadPort{"NumberWithoutDevice", "COM200", "no device has that number"}),
+                      BadPort{"NumberWithoutDevice", "COM200", "no device has that number"},
+                      BadPort{"Empty", "", "No serial port chosen"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RotorLine, SilentModuleRaisesAndLineStaysUsable) {
