@@ -2,11 +2,13 @@
 
 #include "mount/uMount.h"
 
+#include "app/uAntenna.h"
 #include "platform/Controls.h"
 #include "platform/Desktop.h"
 #include "platform/Formats.h"
 #include "platform/Gauges.h"
 #include "platform/NumEdit.h"
+#include "skymap/uSkyMap.h"
 
 #include <QLabel>
 #include <cmath>
@@ -109,7 +111,11 @@ void TfrmMount::setLatitude(float Value)
 
 bool TfrmMount::getNewAntennaAzElAvailable()
 {
-    return false;
+    if (!frmSkyMap->getNewAntAvailable())
+        return false;
+    frmAntenna->SetAzYellow(frmSkyMap->FMouseAz);
+    frmAntenna->SetElYellow(frmSkyMap->FMouseEl);
+    return true;
 }
 
 void TfrmMount::nsLongitudeValueChanged(QObject*)
