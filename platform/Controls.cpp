@@ -1,0 +1,134 @@
+#include "platform/Controls.h"
+
+#include "platform/Application.h"
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+// ---- TStatusBar
+
+TStatusBar::TStatusBar(QWidget* parent) : QWidget(parent)
+{
+    setAutoFillBackground(true);
+}
+
+void TStatusBar::addPanel(int width, const QString& text)
+{
+    panels.push_back({width, text});
+    update();
+}
+
+QString TStatusBar::PanelText(int i) const
+{
+    return i >= 0 && i < PanelCount() ? panels[i].text : QString();
+}
+
+void TStatusBar::setPanelText(int i, const QString& text)
+{
+    if (i < 0 || i >= PanelCount() || panels[i].text == text)
+        return;
+    panels[i].text = text;
+    update();
+}
+
+void TStatusBar::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const QPalette pal = palette();
+    int x = 0;
+    for (int i = 0; i < PanelCount(); ++i) {
+        // The last panel takes the rest of the bar.
+        const int w = i == PanelCount() - 1 ? std::max(panels[i].width, width() - x) : panels[i].width;
+        const QRect r(x, 0, w - 2, height());
+        // Sunken: dark above and left, light below and right.
+        p.setPen(pal.color(QPalette::Dark));
+        p.drawLine(r.topLeft(), r.topRight());
+        p.drawLine(r.topLeft(), r.bottomLeft());
+        p.setPen(pal.color(QPalette::Light));
+        p.drawLine(r.bottomLeft(), r.bottomRight());
+        p.drawLine(r.topRight(), r.bottomRight());
+        p.setPen(pal.color(QPalette::WindowText));
+        const QRect textRect = r.adjusted(3, 1, -2, -1);
+        p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
+                   fontMetrics().elidedText(panels[i].text, Qt::ElideRight, textRect.width()));
+        x += w;
+    }
+}
+
+// ---- TRadioGroup
+
+TRadioGroup::TRadioGroup(const QString& caption, QWidget* parent)
+    : QWidget(parent), group(new QButtonGroup(this)), box(new QGroupBox(caption, this))
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(box);
+    new QVBoxLayout(box);
+    // Only the operator's click reaches OnClick; setChecked from code emits no click.
+    QObject::connect(group, &QButtonGroup::idClicked, this, [this](int) {
+        HandleEvent([this] {
+            if (OnClick)
+                OnClick(this);
+        });
+    });
+}
+
+void TRadioGroup::setItems(const QStringList& newItems)
+{
+    const int old = ItemIndex();
+    for (QAbstractButton* b : group->buttons()) {
+        group->removeButton(b);
+        delete b;
+    }
+    items = newItems;
+    for (int i = 0; i < items.size(); ++i) {
+        auto* b = new QRadioButton(items[i], box);
+        box->layout()->addWidget(b);
+        group->addButton(b, i);
+    }
+    if (old >= 0 && old < items.size())
+        setItemIndex(old);
+}
+
+int TRadioGroup::ItemIndex() const { return group->checkedId(); }
+
+void TRadioGroup::setItemIndex(int i)
+{
+    if (i == -1) {
+        if (QAbstractButton* b = group->checkedButton()) {
+            group->setExclusive(false);
+            b->setChecked(false);
+            group->setExclusive(true);
+        }
+        return;
+    }
+    if (QAbstractButton* b = group->button(i))
+        b->setChecked(true);
+}
+
+void TRadioGroup::ClickItem(int i)
+{
+    if (QAbstractButton* b = group->button(i))
+        b->click();
+}
+
+// ---- TGradient
+
+TGradient::TGradient(QWidget* parent) : QWidget(parent) {}
+
+void TGradient::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    if (!Active) {
+        p.fillRect(rect(), StartColor);
+        return;
+    }
+    QLinearGradient g(0, 0, Horizontal ? width() : 0, Horizontal ? 0 : height());
+    g.setColorAt(0, StartColor);
+    g.setColorAt(1, EndColor);
+    p.fillRect(rect(), g);
+}
