@@ -2,9 +2,22 @@
 // each with its own reading of the system clock.
 #include <benchmark/benchmark.h>
 
+#include "astro/UtcClock.h"
 #include "astro/uTime.h"
 
 namespace {
+
+// The shares of the conversions' cost: the clock reading alone, and the
+// clock with the Julian date and sidereal time.
+void BM_utcNow(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(astro::utcNow());
+}
+BENCHMARK(BM_utcNow);
+
+void BM_GetLSiderealTime(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(GetLSiderealTime(5.3f));
+}
+BENCHMARK(BM_GetLSiderealTime);
 
 void BM_RaDecToAzEl(benchmark::State& state) {
   float ra = 0, az, el;
