@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <numbers>
 
 #include "astro/UtcClock.h"
 #include "astro/uTime.h"
@@ -35,7 +36,7 @@ float azGap(float a, float b) {
 // Textbook formulas in double, for an independent check.
 void referenceAzEl(double haHours, double dec, double lat, double& az,
                    double& el) {
-  const double r = M_PI / 180;
+  const double r = std::numbers::pi / 180;
   const double h = haHours * 15 * r;
   dec *= r;
   lat *= r;
