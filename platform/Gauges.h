@@ -2,10 +2,15 @@
 // Dial and bar gauges. A gauge draws its own value as its own hand and holds
 // it within its range; hand elements are further hands on the same scale
 // that take any value and raise OnChange on every assignment.
+//
+// Angles are in degrees, clockwise from 9 o'clock (90 is 12 o'clock), and a
+// dial's scale runs clockwise from ScaleStart (Min) to ScaleEnd (Max).
 
 #include <QColor>
+#include <QPainterPath>
 #include <QPixmap>
 #include <QString>
+#include <QTransform>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -27,16 +32,20 @@ public:
     ChangeHandler OnChange;
     TCustomGauge* Gauge() const { return gauge; }
 
-    // Look. Lengths and the tail indent are relative to the gauge (1.0 =
-    // the scale's radius or length); widths and the tail length in pixels.
+    // Look. Length is relative to the gauge (1.0 = the scale's radius, or a
+    // bar's full reach); the tail indent is relative to the hub's radius (the
+    // blade starts that far out); widths and the tail length in pixels. The
+    // blade's width runs from TailWidth at the centre to TipWidth at the tip.
+    // An invalid SelectedColor follows Color; an invalid HotColor is Color
+    // lightened; an invalid Color counts as fully transparent.
     QColor Color = Qt::black;          // fully transparent allowed
-    QColor SelectedColor = Qt::black;  // while selected
-    QColor HotColor = Qt::white;       // under the mouse (also when selected)
+    QColor SelectedColor;              // while selected
+    QColor HotColor;                   // under the mouse (also when selected)
     double Length = 0.9;
     double TailIndentSize = 0.0;
-    double TipWidth = 3;
-    double TailLength = 0;
-    double TailWidth = 1;
+    double TipWidth = 2;
+    double TailLength = 12;
+    double TailWidth = 6;
     void setColor(const QColor& c);
     void setSelectedColor(const QColor& c);
     void setHotColor(const QColor& c);
@@ -45,6 +54,9 @@ public:
     void setTipWidth(double v);
     void setTailLength(double v);
     void setTailWidth(double v);
+
+    // The colour the hand is drawn in now.
+    QColor ShownColor() const;
 
 private:
     TCustomGauge* gauge;
@@ -63,10 +75,11 @@ public:
 
     double Min() const { return min; }
     double Max() const { return max; }
+    // The own value is held within the new range (unless Loading).
     void setRange(double lo, double hi);
 
     // The own value, held within the range (a value outside becomes the
-    // nearer end) except while Loading.
+    // nearer end) except while Loading; ending Loading brings it back in.
     double Value() const { return value; }
     void setValue(double v);
     bool Loading() const { return loading; }
@@ -74,6 +87,7 @@ public:
 
     QString Caption() const { return caption; }
     void setCaption(const QString& c);
+    // Count of labelled ticks, both ends included.
     int MajorTicks() const { return majorTicks; }
     void setMajorTicks(int n);
 
@@ -87,6 +101,7 @@ public:
 
     const std::vector<std::unique_ptr<TGaugeHand>>& Hands() const { return hands; }
     TGaugeHand* SelectedHand() const { return selected; }
+    TGaugeHand* HotHand() const { return hot; }
 
     // The scale value under a point of the widget (clamped to the range).
     virtual double ValueAt(QPointF p) const = 0;
@@ -103,8 +118,22 @@ protected:
         update();
         return raw;
     }
-    // Which hand a press at p picks up, or nullptr.
-    virtual TGaugeHand* handAt(QPointF p) const = 0;
+    // Which hand a press at p picks up (the nearest on the scale), or nullptr.
+    virtual TGaugeHand* handAt(QPointF p) const;
+    // The hand under the mouse at p, or nullptr.
+    TGaugeHand* hotAt(QPointF p) const;
+
+    // Hand geometry: a hand's shape in its own frame (pointing along +x from
+    // the origin) and the transform that places it on the widget.
+    virtual QTransform handTransform(double v) const = 0;
+    virtual double handScale() const = 0;  // pixels per unit of Length
+    QPainterPath handShape(const TGaugeHand& h) const;
+    QPainterPath ownHandShape() const;
+    double clampToRange(double v) const;
+    double fraction(double v) const;  // 0 at Min, 1 at Max, clamped
+    void paintHand(QPainter& p, const QPainterPath& shape, double v, const QColor& c) const;
+    virtual double hubRadius() const { return 0; }
+    virtual bool wraps() const { return false; }  // Min and Max meet
 
     void paintEvent(QPaintEvent*) override;
     virtual void paintFace(QPainter& p) = 0;   // cached in a pixmap
@@ -136,21 +165,31 @@ public:
     explicit TAngularGauge(QWidget* parent = nullptr);
     TGaugeHand* addHand() { return addHandOf<TGaugeHand>(); }
 
-    // Scale angles in degrees, counter-clockwise from 3 o'clock: 0 to 180 is
-    // the upper half circle; start = end = 90 is a full circle with the
-    // range's ends at 12 o'clock.
+    // Scale angles: 0 to 180 is the upper half circle with Min at 9 o'clock;
+    // start = end = 90 is a full circle with both ends at 12 o'clock.
     double ScaleStart() const { return scaleStart; }
     double ScaleEnd() const { return scaleEnd; }
     void setScaleAngles(double start, double end);
 
     double ValueAt(QPointF p) const override;
 
+    // Where the scale sits in the widget.
+    QPointF Centre() const;
+    double Radius() const;
+    double Sweep() const;  // degrees, (0, 360]
+
 protected:
-    TGaugeHand* handAt(QPointF p) const override;
+    QTransform handTransform(double v) const override;
+    double handScale() const override { return Radius(); }
+    double hubRadius() const override;
+    bool wraps() const override { return Sweep() >= 360; }
     void paintFace(QPainter& p) override;
     void paintHands(QPainter& p) override;
 
 private:
+    struct Geometry { QPointF centre; double radius; };
+    Geometry geometry() const;
+    double angleOf(double v) const;  // scale angle of a value
     double scaleStart = 0, scaleEnd = 180;
 };
 
@@ -160,8 +199,19 @@ public:
     TLinearGaugeHand* addHand() { return addHandOf<TLinearGaugeHand>(); }
     double ValueAt(QPointF p) const override;  // vertical bar, Min at the bottom
 
+    // Where the scale sits: its top (Max) and bottom (Min) rows and the
+    // track's left and right edges.
+    double ScaleTop() const;
+    double ScaleBottom() const;
+    QRectF Track() const;
+
 protected:
-    TGaugeHand* handAt(QPointF p) const override;
+    QTransform handTransform(double v) const override;
+    double handScale() const override;
     void paintFace(QPainter& p) override;
     void paintHands(QPainter& p) override;
+
+private:
+    double yOf(double v) const;
+    double reachRight() const;  // where the hands' bases stand
 };

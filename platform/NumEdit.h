@@ -13,6 +13,7 @@
 #include <functional>
 
 class QLineEdit;
+class TSpinButton;
 
 class TNumEdit : public QWidget {
 public:
@@ -24,13 +25,15 @@ public:
     QString Text() const;    // the shown text
 
     QString Format() const { return format; }
-    void setFormat(const QString& pattern);  // "#0.0#", "#0.#", "#0#"
+    // "#0.0#", "#0.#", "#0#"; reformats the shown text, raising nothing.
+    void setFormat(const QString& pattern);
 
     // A read-only edit shows its value but cannot be typed into.
     bool TypingAllowed() const;
     void setTypingAllowed(bool on);
 
-    // Limits apply only when set.
+    // Limits apply only when set; a value outside is brought in through
+    // setValue.
     void setLimits(double lo, double hi);
     bool HasLimits() const { return hasLimits; }
     double MinValue() const { return lo; }
@@ -38,10 +41,13 @@ public:
 
     std::function<void(QObject* Sender)> OnValueChanged;
 
-protected:
     QLineEdit* editor() const { return edit; }
-    // Typed text is taken on Enter or when the edit loses focus.
+    // Typed text is taken on Enter or when the edit loses focus: as an
+    // operator's assignment (errors go to the error box). Text that is not
+    // a number is refused and the shown text restored.
     void commitTyped();
+
+protected:
     void resizeEvent(QResizeEvent*) override;
 
 private:
@@ -62,11 +68,12 @@ public:
     void setIncrement(double inc) { increment = inc; }
     void StepUp();    // setValue(Value() + Increment())
     void StepDown();
+    TSpinButton* Buttons() const { return buttons; }
 
 protected:
     void resizeEvent(QResizeEvent*) override;
 
 private:
     double increment = 1;
-    QWidget* buttons = nullptr;
+    TSpinButton* buttons = nullptr;
 };

@@ -1,0 +1,286 @@
+// Gauge behaviour: values, hands, selection, dragging and the wheel. The
+// geometry and the painting of the two kinds of gauge are in
+// GaugePainting.cpp.
+
+#include "platform/Gauges.h"
+
+#include "platform/Application.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPathStroker>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+
+// ---- TGaugeHand -----------------------------------------------------------
+
+TGaugeHand::TGaugeHand(TCustomGauge* g) : gauge(g) {}
+
+void TGaugeHand::setValue(double v)
+{
+    value = v;
+    gauge->handChanged();
+    // A copy, so that a handler may rebind the event while it runs.
+    if (auto handler = OnChange) handler(this, value, gauge->Min(), gauge->Max());
+}
+
+QColor TGaugeHand::ShownColor() const
+{
+    const QColor base = Color.isValid() ? Color : QColor(Qt::transparent);
+    QColor c = base;
+    if (gauge->SelectedHand() == this) c = SelectedColor.isValid() ? SelectedColor : base;
+    if (gauge->HotHand() == this) {
+        if (HotColor.isValid()) c = HotColor;
+        else if (c.alpha() > 0) c = c.lighter(135);
+    }
+    return c;
+}
+
+void TGaugeHand::setColor(const QColor& c) { Color = c; gauge->handChanged(); }
+void TGaugeHand::setSelectedColor(const QColor& c) { SelectedColor = c; gauge->handChanged(); }
+void TGaugeHand::setHotColor(const QColor& c) { HotColor = c; gauge->handChanged(); }
+void TGaugeHand::setLength(double v) { Length = v; gauge->handChanged(); }
+void TGaugeHand::setTailIndentSize(double v) { TailIndentSize = v; gauge->handChanged(); }
+void TGaugeHand::setTipWidth(double v) { TipWidth = v; gauge->handChanged(); }
+void TGaugeHand::setTailLength(double v) { TailLength = v; gauge->handChanged(); }
+void TGaugeHand::setTailWidth(double v) { TailWidth = v; gauge->handChanged(); }
+
+// ---- TCustomGauge: values ---------------------------------------------------
+
+TCustomGauge::TCustomGauge(QWidget* parent) : QWidget(parent)
+{
+    setMouseTracking(true);  // for the hand under the mouse
+}
+
+TCustomGauge::~TCustomGauge() = default;
+
+double TCustomGauge::clampToRange(double v) const
+{
+    const double lo = std::min(min, max), hi = std::max(min, max);
+    if (std::isnan(v)) return lo;
+    return std::clamp(v, lo, hi);
+}
+
+double TCustomGauge::fraction(double v) const
+{
+    if (max == min || std::isnan(v)) return 0;
+    return std::clamp((v - min) / (max - min), 0.0, 1.0);
+}
+
+void TCustomGauge::setRange(double lo, double hi)
+{
+    min = lo;
+    max = hi;
+    if (!loading) value = clampToRange(value);
+    invalidateFace();
+}
+
+void TCustomGauge::setValue(double v)
+{
+    value = loading ? v : clampToRange(v);
+    update();
+}
+
+void TCustomGauge::setLoading(bool on)
+{
+    loading = on;
+    if (!loading) value = clampToRange(value);
+    update();
+}
+
+void TCustomGauge::setCaption(const QString& c) { caption = c; invalidateFace(); }
+void TCustomGauge::setMajorTicks(int n) { majorTicks = std::max(n, 2); invalidateFace(); }
+void TCustomGauge::setOwnHandColor(const QColor& c) { OwnHandColor = c; update(); }
+void TCustomGauge::setOwnHandLength(double v) { OwnHandLength = v; update(); }
+void TCustomGauge::setOwnHandVisible(bool on) { OwnHandVisible = on; update(); }
+void TCustomGauge::handChanged() { update(); }
+
+void TCustomGauge::invalidateFace()
+{
+    face = QPixmap();
+    update();
+}
+
+// ---- TCustomGauge: hand shapes ------------------------------------------
+
+namespace {
+
+// A blade from `indent` to `length` along +x, its width running from
+// `baseWidth` at the origin to `tipWidth` at the tip, and a tail behind the
+// origin.
+QPainterPath needle(double length, double indent, double tipWidth, double baseWidth,
+                    double tailLength, double tailWidth)
+{
+    QPainterPath path;
+    const double start = std::min(indent, length);
+    const double t = length > 0 ? start / length : 0;
+    const double startWidth = baseWidth + (tipWidth - baseWidth) * t;
+    QPolygonF blade;
+    blade << QPointF(start, -startWidth / 2) << QPointF(length, -tipWidth / 2)
+          << QPointF(length, tipWidth / 2) << QPointF(start, startWidth / 2);
+    path.addPolygon(blade);
+    path.closeSubpath();
+    if (tailLength > 0 && tailWidth > 0) {
+        path.addRect(QRectF(-tailLength, -tailWidth / 2, tailLength + start, tailWidth));
+    }
+    path.setFillRule(Qt::WindingFill);
+    return path.simplified();
+}
+
+}  // namespace
+
+QPainterPath TCustomGauge::handShape(const TGaugeHand& h) const
+{
+    return needle(h.Length * handScale(), h.TailIndentSize * hubRadius(), h.TipWidth,
+                  h.TailWidth, h.TailLength, h.TailWidth);
+}
+
+QPainterPath TCustomGauge::ownHandShape() const
+{
+    const double length = OwnHandLength * handScale();
+    return needle(length, 0, 2, 5, std::min(14.0, length * 0.2), 5);
+}
+
+void TCustomGauge::paintHand(QPainter& p, const QPainterPath& shape, double v,
+                             const QColor& c) const
+{
+    if (c.alpha() == 0) return;
+    const QTransform t = handTransform(v);
+    p.save();
+    // A soft shadow lifts the hand off the face.
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 50 * c.alpha() / 255));
+    p.setTransform(t * QTransform::fromTranslate(1.5, 2), true);
+    p.drawPath(shape);
+    p.restore();
+    p.save();
+    p.setTransform(t, true);
+    p.setBrush(c);
+    p.setPen(QPen(QColor(0, 0, 0, 150 * c.alpha() / 255), 0.8));
+    p.drawPath(shape);
+    p.restore();
+}
+
+// ---- TCustomGauge: picking ----------------------------------------------
+
+TGaugeHand* TCustomGauge::hotAt(QPointF p) const
+{
+    QPainterPathStroker stroker;
+    stroker.setWidth(6);  // a little slack around thin hands
+    for (auto it = hands.rbegin(); it != hands.rend(); ++it) {
+        const TGaugeHand& h = **it;
+        bool invertible = false;
+        const QTransform back = handTransform(clampToRange(h.Value())).inverted(&invertible);
+        if (!invertible) continue;
+        const QPointF local = back.map(p);
+        const QPainterPath shape = handShape(h);
+        if (shape.contains(local) || stroker.createStroke(shape).contains(local)) return it->get();
+    }
+    return nullptr;
+}
+
+TGaugeHand* TCustomGauge::handAt(QPointF p) const
+{
+    if (TGaugeHand* h = hotAt(p)) return h;
+    const double at = fraction(ValueAt(p));
+    TGaugeHand* best = nullptr;
+    double bestDistance = 2;
+    for (const auto& h : hands) {
+        double d = std::abs(fraction(h->Value()) - at);
+        if (wraps()) d = std::min(d, 1 - d);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = h.get();
+        }
+    }
+    return best;
+}
+
+// ---- TCustomGauge: events -----------------------------------------------
+
+void TCustomGauge::paintEvent(QPaintEvent*)
+{
+    const qreal dpr = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * dpr).toSize();
+    if (face.isNull() || face.size() != pixels) {
+        face = QPixmap(pixels);
+        face.setDevicePixelRatio(dpr);
+        face.fill(Qt::transparent);
+        QPainter fp(&face);
+        fp.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+        paintFace(fp);
+    }
+    QPainter p(this);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    p.drawPixmap(0, 0, face);
+    paintHands(p);
+}
+
+void TCustomGauge::resizeEvent(QResizeEvent*) { invalidateFace(); }
+
+void TCustomGauge::changeEvent(QEvent* e)
+{
+    if (e->type() == QEvent::EnabledChange) {
+        dragging = false;
+        invalidateFace();
+    } else if (e->type() == QEvent::FontChange || e->type() == QEvent::PaletteChange) {
+        invalidateFace();
+    }
+    QWidget::changeEvent(e);
+}
+
+void TCustomGauge::mousePressEvent(QMouseEvent* e)
+{
+    if (!isEnabled() || e->button() != Qt::LeftButton) return;
+    TGaugeHand* h = handAt(e->position());
+    if (!h) return;
+    selected = h;
+    hot = h;
+    dragging = true;
+    update();
+}
+
+void TCustomGauge::mouseMoveEvent(QMouseEvent* e)
+{
+    if (dragging && selected && isEnabled()) {
+        TGaugeHand* h = selected;
+        const double v = ValueAt(e->position());
+        // After an error the drag ends, so one error shows one box.
+        if (!HandleEvent([h, v] { h->setValue(v); })) dragging = false;
+        return;
+    }
+    TGaugeHand* now = hotAt(e->position());
+    if (now != hot) {
+        hot = now;
+        update();
+    }
+}
+
+void TCustomGauge::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (e->button() != Qt::LeftButton) return;
+    dragging = false;
+    hot = hotAt(e->position());
+    update();
+}
+
+void TCustomGauge::wheelEvent(QWheelEvent* e)
+{
+    const double steps = e->angleDelta().y() / 120.0;
+    if (!isEnabled() || !selected || steps == 0) {
+        e->ignore();
+        return;
+    }
+    e->accept();
+    TGaugeHand* h = selected;
+    const double v = h->Value() + steps * (max - min) / 100;
+    HandleEvent([h, v] { h->setValue(v); });
+}
+
+void TCustomGauge::leaveEvent(QEvent*)
+{
+    if (dragging) return;
+    hot = nullptr;
+    update();
+}

@@ -1,0 +1,110 @@
+#include "platform/NumEdit.h"
+
+#include "platform/Application.h"
+#include "platform/Formats.h"
+#include "platform/Switches.h"
+
+#include <QLineEdit>
+#include <QLocale>
+#include <algorithm>
+#include <cmath>
+
+// ---- TNumEdit ---------------------------------------------------------------
+
+TNumEdit::TNumEdit(QWidget* parent) : QWidget(parent), edit(new QLineEdit(this))
+{
+    edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    edit->setText(FormatFloat(format, value));
+    recorded = edit->text();
+    setFocusProxy(edit);
+    QObject::connect(edit, &QLineEdit::editingFinished, this, [this] { commitTyped(); });
+    resize(64, 21);
+}
+
+QString TNumEdit::Text() const { return edit->text(); }
+
+int TNumEdit::ValueAsInt() const { return RoundHalfEven(value); }
+
+void TNumEdit::setValue(double v)
+{
+    if (std::isnan(v) || v == value) return;
+    if (hasLimits) v = std::clamp(v, lo, hi);
+    if (v == value) return;
+    value = v;
+    const QString text = FormatFloat(format, value);
+    edit->setText(text);
+    // The text shown when this assignment ends is what the next one is
+    // compared with; a nested assignment has already recorded its own.
+    struct Record {
+        TNumEdit* e;
+        ~Record() { e->recorded = e->edit->text(); }
+    } record{this};
+    if (text != recorded) {
+        if (auto handler = OnValueChanged) handler(this);
+    }
+}
+
+void TNumEdit::setFormat(const QString& pattern)
+{
+    format = pattern;
+    edit->setText(FormatFloat(format, value));
+    recorded = edit->text();
+}
+
+bool TNumEdit::TypingAllowed() const { return !edit->isReadOnly(); }
+
+void TNumEdit::setTypingAllowed(bool on)
+{
+    edit->setReadOnly(!on);
+    edit->setFocusPolicy(on ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+void TNumEdit::setLimits(double low, double high)
+{
+    hasLimits = true;
+    lo = std::min(low, high);
+    hi = std::max(low, high);
+    if (value < lo || value > hi) setValue(std::clamp(value, lo, hi));
+}
+
+void TNumEdit::commitTyped()
+{
+    const QString shown = FormatFloat(format, value);
+    const QString typed = edit->text().trimmed();
+    if (typed == shown) return;
+    bool ok = false;
+    double v = QLocale().toDouble(typed, &ok);
+    if (!ok) v = QLocale::c().toDouble(typed, &ok);
+    if (ok && std::isfinite(v)) HandleEvent([this, v] { setValue(v); });
+    // Refused text, an unchanged value or a clamped one: show the value held.
+    const QString now = FormatFloat(format, value);
+    if (edit->text() != now) edit->setText(now);
+}
+
+void TNumEdit::resizeEvent(QResizeEvent*) { edit->setGeometry(rect()); }
+
+// ---- TNumSpin ---------------------------------------------------------------
+
+TNumSpin::TNumSpin(QWidget* parent) : TNumEdit(parent), buttons(new TSpinButton(this))
+{
+    // Typed text counts before a step.
+    buttons->OnTopClick = [this](QObject*) {
+        commitTyped();
+        StepUp();
+    };
+    buttons->OnBottomClick = [this](QObject*) {
+        commitTyped();
+        StepDown();
+    };
+    resize(80, 21);
+}
+
+void TNumSpin::StepUp() { setValue(Value() + increment); }
+void TNumSpin::StepDown() { setValue(Value() - increment); }
+
+void TNumSpin::resizeEvent(QResizeEvent*)
+{
+    const int w = std::clamp(height() * 3 / 4, 13, 17);
+    editor()->setGeometry(0, 0, width() - w, height());
+    buttons->setGeometry(width() - w, 0, w, height());
+}

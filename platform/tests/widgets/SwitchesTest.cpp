@@ -1,0 +1,204 @@
+#include "platform/Application.h"
+#include "platform/Switches.h"
+#include "platform/testing/QtPrinters.h"
+#include "platform/testing/TestDesktop.h"
+#include "WidgetEvents.h"
+
+#include <gtest/gtest.h>
+#include <functional>
+#include <stdexcept>
+
+using namespace widgets_test;
+
+namespace {
+
+// The main window's mode switch.
+struct ModeSwitch : ::testing::Test {
+    TRotarySwitch sw;
+    QList<int> clicks;  // the position each OnClick saw
+    ModeSwitch()
+    {
+        sw.resize(160, 120);
+        sw.setPositions({"Run", "Off", "Sim"});
+        sw.setPosition(1);
+        sw.OnClick = [this](QObject* sender) {
+            EXPECT_EQ(sender, &sw);
+            clicks << sw.Position();
+        };
+    }
+    QPointF label(int i) const { return sw.LabelRect(i).center(); }
+};
+
+TEST_F(ModeSwitch, AClickMovesToThePositionThenRaisesAlsoWhenAlreadyThere)
+{
+    click(&sw, label(0));
+    click(&sw, label(0));
+    click(&sw, polar(sw.KnobCentre(), sw.FirstAngle + 2 * sw.StepAngle, sw.KnobRadius() * 0.7));
+    EXPECT_EQ(clicks, (QList<int>{0, 0, 2}));
+    EXPECT_EQ(sw.Position(), 2);
+
+    click(&sw, QPointF(1, sw.height() - 1));  // no position there
+    EXPECT_EQ(clicks.size(), 3);
+    EXPECT_EQ(sw.Position(), 2);
+}
+
+TEST_F(ModeSwitch, PressingAndDraggingTurnsItAlongAndTheReleaseRaisesOnce)
+{
+    press(&sw, label(0));
+    drag(&sw, label(1));
+    EXPECT_EQ(sw.Position(), 1);
+    drag(&sw, label(2));
+    EXPECT_TRUE(clicks.isEmpty());
+    release(&sw, QPointF(-40, -40));  // released off the switch: still the click's end
+    EXPECT_EQ(clicks, QList<int>{2});
+}
+
+TEST_F(ModeSwitch, KeysWheelAndCodeMoveItWithoutAnEvent)
+{
+    struct Step {
+        std::function<void()> act;
+        int position;
+    } steps[] = {
+        {[&] { key(&sw, Qt::Key_Up); }, 2},
+        {[&] { key(&sw, Qt::Key_Up); }, 2},  // held at the last position
+        {[&] { key(&sw, Qt::Key_Down); }, 1},
+        {[&] { wheel(&sw, label(1), -1); }, 0},
+        {[&] { wheel(&sw, label(1), 1); }, 1},
+        {[&] { sw.setPosition(0); }, 0},
+        {[&] { sw.setPosition(7); }, 2},
+    };
+    for (const auto& s : steps) {
+        s.act();
+        EXPECT_EQ(sw.Position(), s.position);
+    }
+    EXPECT_TRUE(clicks.isEmpty());
+
+    sw.ClickAt(1);  // a click made from code raises like the mouse's
+    EXPECT_EQ(clicks, QList<int>{1});
+    sw.setEnabled(false);
+    click(&sw, label(0));
+    EXPECT_EQ(sw.Position(), 1);
+    EXPECT_EQ(clicks.size(), 1);
+}
+
+TEST(RockerSwitch, AClickTogglesThenRaisesSettingFromCodeRaisesNothing)
+{
+    TRockerSwitch rocker;
+    QList<bool> seen;
+    rocker.OnClick = [&](QObject*) { seen << rocker.Checked(); };
+    click(&rocker);
+    click(&rocker);
+    rocker.setChecked(true);
+    rocker.setChecked(false);
+    rocker.Click();
+    EXPECT_EQ(seen, (QList<bool>{true, false, true}));
+    EXPECT_TRUE(rocker.Checked());
+
+    press(&rocker, {14, 30});  // pressed, then released off the switch
+    release(&rocker, {200, 30});
+    EXPECT_EQ(seen.size(), 3);
+    EXPECT_EQ(rocker.LedOnColor, QColor(0, 255, 0));
+    EXPECT_EQ(rocker.LedOffColor, QColor(0, 128, 0));
+}
+
+TEST(ToggleSwitch, RaisesOnlyWhenItsStateChangesByClickOrCode)
+{
+    TToggleSwitch toggle;
+    QList<bool> seen;
+    toggle.OnStatusChanged = [&](QObject*) { seen << toggle.Checked(); };
+    struct Step {
+        std::function<void()> act;
+        bool checked;
+    } steps[] = {
+        {[&] { toggle.setChecked(false); }, false},  // already off: nothing
+        {[&] { toggle.setChecked(true); }, true},
+        {[&] { toggle.setChecked(true); }, true},
+        {[&] { click(&toggle); }, false},
+        {[&] { toggle.Click(); }, true},
+    };
+    for (const auto& s : steps) {
+        s.act();
+        EXPECT_EQ(toggle.Checked(), s.checked);
+    }
+    EXPECT_EQ(seen, (QList<bool>{true, false, true}));
+}
+
+TEST(BlinkLed, ShowsTheColourItsIndexSelectsAndRaisesOnAClick)
+{
+    TBlinkLed led;
+    const struct {
+        int index;
+        QColor shown;
+    } cases[] = {{1, QColor(192, 192, 192)}, {2, QColor(128, 0, 0)}, {3, QColor(255, 255, 0)},
+                 {4, QColor(0, 255, 0)},     {0, QColor(192, 192, 192)}, {9, QColor(0, 255, 0)}};
+    for (const auto& c : cases) {
+        led.setColorIndex(c.index);
+        EXPECT_EQ(led.ShownColor(), c.shown) << c.index;
+    }
+    int clicks = 0;
+    led.OnClick = [&](QObject*) { ++clicks; };
+    led.setColorIndex(2);
+    click(&led);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST(SpinButton, EachHalfRaisesItsOwnEvent)
+{
+    TSpinButton spin;
+    spin.resize(15, 22);
+    QStringList seen;
+    spin.OnTopClick = [&](QObject*) { seen << "top"; };
+    spin.OnBottomClick = [&](QObject*) { seen << "bottom"; };
+    click(&spin, {7, 3});
+    click(&spin, {7, 19});
+    spin.setEnabled(false);
+    click(&spin, {7, 3});
+    EXPECT_EQ(seen, (QStringList{"top", "bottom"}));
+}
+
+TEST(SwitchErrors, AnErrorFromAMouseClickGoesToTheErrorBoxOneFromCodeToTheCaller)
+{
+    platform::testing::RecordingDesktop desk;
+    TApplication app;
+    app.setTitle("Antenna");
+    auto fail = [](QObject*) { throw std::runtime_error("Switch failed"); };
+
+    TRockerSwitch rocker;
+    TToggleSwitch toggle;
+    TBlinkLed led;
+    TSpinButton spin;
+    spin.resize(15, 22);
+    TRotarySwitch rotary;
+    rotary.resize(160, 120);
+    rotary.setPositions({"Run", "Off", "Sim"});
+    rocker.OnClick = fail;
+    toggle.OnStatusChanged = fail;
+    led.OnClick = fail;
+    spin.OnTopClick = fail;
+    rotary.OnClick = fail;
+
+    struct Case {
+        const char* name;
+        QWidget* widget;
+        QPointF at;
+        std::function<void()> fromCode;
+    } cases[] = {
+        {"rocker", &rocker, {14, 40}, [&] { rocker.Click(); }},
+        {"toggle", &toggle, {12, 28}, [&] { toggle.Click(); }},
+        {"led", &led, {60, 30}, nullptr},
+        {"spin", &spin, {7, 3}, [&] { spin.ClickTop(); }},
+        {"rotary", &rotary, rotary.LabelRect(2).center(), [&] { rotary.ClickAt(0); }},
+    };
+    for (const auto& c : cases) {
+        desk.errors.clear();
+        click(c.widget, c.at);
+        if (c.widget == &spin) release(&spin, c.at);
+        EXPECT_EQ(desk.errors, QStringList{"Antenna|Switch failed."}) << c.name;
+        if (c.fromCode) {
+            EXPECT_THROW(c.fromCode(), std::runtime_error) << c.name;
+        }
+        EXPECT_EQ(desk.errors.size(), 1) << c.name;
+    }
+}
+
+}  // namespace
