@@ -1,7 +1,10 @@
-#include <cstdio>
+#include "app/Antenna.h"
 
-int main()
+#include <QApplication>
+
+int main(int argc, char** argv)
 {
-    std::fputs("antenna: the main window is not built yet\n", stderr);
-    return 1;
+    QApplication qt(argc, argv);
+    Antenna();
+    return 0;
 }
