@@ -22,7 +22,7 @@ public:
     TApplication();
     ~TApplication();
 
-    QString Title() const;
+    QString Title() const;  // the executable's name until set
     void setTitle(const QString& title);
     bool MainFormOnTaskBar = false;
 

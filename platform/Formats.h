@@ -4,8 +4,9 @@
 #include <QString>
 
 // Patterns "#0.0#", "#0.#", "#0#" and alike: '0' a digit always shown, '#'
-// a digit shown when not a leading or trailing zero; rounds half away from
-// zero; the decimal separator is the user's.
+// a digit shown when not a leading or trailing zero, by place ("#0#" shows 7
+// as "07"); rounds half away from zero on the decimal value; the decimal
+// separator is the user's. A value that rounds to zero has no sign.
 QString FormatFloat(const QString& pattern, double value);
 
 // General format with `digits` significant digits: trailing zeros dropped,
@@ -16,7 +17,7 @@ QString FormatGeneral(double value, int digits);
 
 // Fixed point with `decimals` decimals, right-aligned in a field of at least
 // `width` characters (12.3, 6, 2 -> " 12.30"); exponent form for magnitudes
-// above 999999.99 or below 0.01 (but not 0).
+// above 999999.99 or below 0.01 (but not 0): 1234567, 6, 2 -> "1.23E+06".
 QString FormatData(double value, int width, int decimals);
 
 // Nearest integer, halves to the even one.
