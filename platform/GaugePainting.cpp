@@ -391,6 +391,8 @@ void TLinearGauge::paintFace(QPainter& p)
 void TLinearGauge::paintHands(QPainter& p)
 {
     const BarLayout l = barLayout(*this);
+    // The hands' tails pass under the bezel.
+    p.setClipRect(QRectF(6, 6, width() - 12, height() - 12));
     if (OwnHandVisible && OwnHandColor.alpha() > 0) {
         // The own value fills the groove from the bottom, like a column.
         const double y = yOf(Value());

@@ -4,6 +4,7 @@
 #include "platform/Formats.h"
 #include "platform/Switches.h"
 
+#include <QEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <algorithm>
@@ -14,7 +15,13 @@
 TNumEdit::TNumEdit(QWidget* parent) : QWidget(parent), edit(new QLineEdit(this))
 {
     edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    edit->setText(FormatFloat(format, value));
+    edit->setTextMargins(0, 0, 0, 0);
+    // A box laid out disabled still shows a value the operator must read.
+    QPalette pal = edit->palette();
+    pal.setColor(QPalette::Disabled, QPalette::Text, QColor(40, 40, 40));
+    pal.setColor(QPalette::Disabled, QPalette::Base, QColor(236, 236, 232));
+    edit->setPalette(pal);
+    showText(FormatFloat(format, value));
     recorded = edit->text();
     setFocusProxy(edit);
     QObject::connect(edit, &QLineEdit::editingFinished, this, [this] { commitTyped(); });
@@ -32,7 +39,7 @@ void TNumEdit::setValue(double v)
     if (v == value) return;
     value = v;
     const QString text = FormatFloat(format, value);
-    edit->setText(text);
+    showText(text);
     // The text shown when this assignment ends is what the next one is
     // compared with; a nested assignment has already recorded its own.
     struct Record {
@@ -47,7 +54,7 @@ void TNumEdit::setValue(double v)
 void TNumEdit::setFormat(const QString& pattern)
 {
     format = pattern;
-    edit->setText(FormatFloat(format, value));
+    showText(FormatFloat(format, value));
     recorded = edit->text();
 }
 
@@ -78,10 +85,37 @@ void TNumEdit::commitTyped()
     if (ok && std::isfinite(v)) HandleEvent([this, v] { setValue(v); });
     // Refused text, an unchanged value or a clamped one: show the value held.
     const QString now = FormatFloat(format, value);
-    if (edit->text() != now) edit->setText(now);
+    if (edit->text() != now) showText(now);
 }
 
-void TNumEdit::resizeEvent(QResizeEvent*) { edit->setGeometry(rect()); }
+void TNumEdit::showText(const QString& text)
+{
+    edit->setText(text);
+    fitText();
+}
+
+void TNumEdit::fitText()
+{
+    // Narrow boxes (42 pixels for "178.25") keep every digit in view.
+    const int room = edit->width() - 8;
+    QFont f = font();
+    int px = QFontInfo(f).pixelSize();
+    f.setPixelSize(px);
+    while (px > 7 && QFontMetrics(f).horizontalAdvance(edit->text()) > room) f.setPixelSize(--px);
+    if (f != edit->font()) edit->setFont(f);
+}
+
+void TNumEdit::resizeEvent(QResizeEvent*)
+{
+    edit->setGeometry(rect());
+    fitText();
+}
+
+void TNumEdit::changeEvent(QEvent* e)
+{
+    if (e->type() == QEvent::FontChange) fitText();
+    QWidget::changeEvent(e);
+}
 
 // ---- TNumSpin ---------------------------------------------------------------
 
@@ -107,4 +141,5 @@ void TNumSpin::resizeEvent(QResizeEvent*)
     const int w = std::clamp(height() * 3 / 4, 13, 17);
     editor()->setGeometry(0, 0, width() - w, height());
     buttons->setGeometry(width() - w, 0, w, height());
+    fitText();
 }

@@ -49,8 +49,11 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent*) override;
+    void changeEvent(QEvent*) override;
+    void fitText();  // a narrower font when the text would not fit
 
 private:
+    void showText(const QString& text);
     QLineEdit* edit;
     double value = 0;
     QString format = "#0.0#";

@@ -31,6 +31,9 @@ int main(int argc, char** argv)
     QWidget panel;
     panel.resize(900, 640);
     panel.setAutoFillBackground(true);
+    QFont console("MS Sans Serif");  // the windows' font
+    console.setPointSize(8);
+    panel.setFont(console);
 
     auto* azMotor = new TAngularGauge(&panel);
     azMotor->setGeometry(8, 7, 228, 191);
