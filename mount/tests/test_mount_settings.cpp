@@ -1,0 +1,346 @@
+// The mount window's settings: load or first-run defaults, save on close,
+// and the factory reset.
+
+#include "MountFixture.h"
+
+#include "platform/Controls.h"
+#include "platform/Gauges.h"
+#include "platform/NumEdit.h"
+#include "platform/Registry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <functional>
+
+namespace {
+
+const char* const AllValues[] = {"MountType", "OpFreq", "Latitude", "Longitude",
+                                 "Azimuth", "Elevation", "ElStart", "ElStop",
+                                 "ZoneCenter", "ZoneWidth", "GridSquare"};
+
+class MountSettings : public MountFixture {
+protected:
+    // A key as a save leaves it, with `except` left out.
+    static void writeKey(const QString& except = {})
+    {
+        TRegistry r;
+        ASSERT_TRUE(r.OpenKey(OruvanNetMountKey, true));
+        auto put = [&](const char* name, const std::function<void()>& write) {
+            if (except != name)
+                write();
+        };
+        put("MountType", [&] { r.WriteInteger("MountType", 0); });
+        put("OpFreq", [&] { r.WriteFloat("OpFreq", 2000); });
+        put("Latitude", [&] { r.WriteFloat("Latitude", 45.5); });
+        put("Longitude", [&] { r.WriteFloat("Longitude", -100.25); });
+        put("Azimuth", [&] { r.WriteFloat("Azimuth", 10); });
+        put("Elevation", [&] { r.WriteFloat("Elevation", 20); });
+        put("ElStart", [&] { r.WriteInteger("ElStart", 5); });
+        put("ElStop", [&] { r.WriteInteger("ElStop", 80); });
+        put("ZoneCenter", [&] { r.WriteInteger("ZoneCenter", 90); });
+        put("ZoneWidth", [&] { r.WriteInteger("ZoneWidth", 20); });
+        put("GridSquare", [&] { r.WriteString("GridSquare", "FN31pr"); });
+        r.CloseKey();
+    }
+
+    static int storedValues()
+    {
+        TRegistry r;
+        if (!r.OpenKey(OruvanNetMountKey, false))
+            return -1;
+        int n = 0;
+        for (const char* name : AllValues)
+            n += r.ValueExists(name);
+        return n;
+    }
+
+    void expectFirstRunDefaults()
+    {
+        EXPECT_EQ(w->FLongitude, static_cast<float>(CLongitude));
+        EXPECT_EQ(w->FLatitude, static_cast<float>(CLatitude));
+        EXPECT_EQ(w->nsLongitude->Value(), static_cast<float>(CLongitude));
+        EXPECT_EQ(w->nsLatitude->Value(), static_cast<float>(CLatitude));
+        EXPECT_EQ(w->edGridSquare->text(), "DM12jw");
+        EXPECT_EQ(w->ndlZone->Value(), 180);
+        EXPECT_EQ(w->neZoneCenter->Value(), 180);
+        EXPECT_EQ(w->nsZoneWidth->Value(), 10);
+        EXPECT_EQ(w->ndlZone->TipWidth, 15);
+        EXPECT_EQ(w->nsElStart->Value(), 0);
+        EXPECT_EQ(w->nsElStop->Value(), 90);
+        EXPECT_EQ(w->ndlElStart->Value(), 0);
+        EXPECT_EQ(w->ndlElStop->Value(), 90);
+        EXPECT_EQ(w->FAzimuth, 180);
+        EXPECT_EQ(w->getAzBlack(), 180);
+        EXPECT_EQ(w->FElevation, 19.7f);
+        EXPECT_EQ(w->getElBlack(), static_cast<double>(19.7f));
+        EXPECT_EQ(w->Mount, mtAzEl);
+        EXPECT_EQ(w->rgMount->ItemIndex(), 2);
+        EXPECT_EQ(storedValues(), 0);  // the key exists, empty
+    }
+
+    void closeWindow()
+    {
+        w->show();
+        w->close();
+    }
+};
+
+TEST_F(MountSettings, NoKeyAppliesTheFirstRunDefaultsAndLeavesAnEmptyKey)
+{
+    ASSERT_EQ(storedValues(), -1);
+    createWindow();
+    expectFirstRunDefaults();
+    EXPECT_EQ(desk.beeps, 0);
+    EXPECT_TRUE(desk.errors.isEmpty());
+}
+
+TEST_F(MountSettings, CompleteKeyIsLoadedAndThePositionStaysAsLaidOut)
+{
+    writeKey();
+    createWindow();
+    EXPECT_EQ(w->Mount, mtDrift);
+    EXPECT_EQ(w->rgMount->ItemIndex(), 0);
+    EXPECT_EQ(w->ndlZone->Value(), 90);
+    EXPECT_EQ(w->neZoneCenter->Value(), 90);
+    EXPECT_EQ(w->nsZoneWidth->Value(), 20);
+    EXPECT_EQ(w->ndlZone->TipWidth, 25);
+    EXPECT_EQ(w->nsElStart->Value(), 5);
+    EXPECT_EQ(w->nsElStop->Value(), 80);
+    EXPECT_EQ(w->ndlElStart->Value(), 5);
+    EXPECT_EQ(w->ndlElStop->Value(), 80);
+    EXPECT_EQ(w->edGridSquare->text(), "FN31pr");
+    EXPECT_EQ(w->FLongitude, -100.25f);
+    EXPECT_EQ(w->FLatitude, 45.5f);
+    // Frequency and position are not read back.
+    EXPECT_EQ(w->nsOpFreq->Value(), 1420);
+    EXPECT_EQ(w->FAzimuth, 0);
+    EXPECT_EQ(w->FElevation, 0);
+    EXPECT_EQ(w->getAzBlack(), 275);
+    EXPECT_EQ(w->getElBlack(), 45);
+    EXPECT_EQ(storedValues(), 11);
+    EXPECT_EQ(desk.beeps, 0);
+}
+
+TEST_F(MountSettings, MissingGridSquareReadsAsEmpty)
+{
+    writeKey("GridSquare");
+    createWindow();
+    EXPECT_EQ(w->edGridSquare->text(), "");
+    EXPECT_EQ(w->Mount, mtDrift);
+    EXPECT_EQ(w->nsElStop->Value(), 80);
+    EXPECT_EQ(w->FLatitude, 45.5f);
+    EXPECT_EQ(storedValues(), 10);
+}
+
+struct BadKeyCase {
+    const char* name;
+    std::function<void()> write;
+};
+
+TEST_F(MountSettings, UnreadableKeyIsDeletedAndTheDefaultsApply)
+{
+    const BadKeyCase cases[] = {
+        {"empty key, as after a first run",
+         [] { TRegistry r; r.OpenKey(OruvanNetMountKey, true); }},
+        {"no ZoneWidth", [] { writeKey("ZoneWidth"); }},
+        {"Latitude as an integer",
+         [] {
+             writeKey("Latitude");
+             TRegistry r;
+             r.OpenKey(OruvanNetMountKey, false);
+             r.WriteInteger("Latitude", 45);
+         }},
+        {"Latitude of 4 bytes",
+         [] {
+             writeKey("Latitude");
+             TRegistry r;
+             r.OpenKey(OruvanNetMountKey, false);
+             r.WriteBinaryData("Latitude", QByteArray(4, '\0'));
+         }},
+        {"GridSquare as an integer",
+         [] {
+             writeKey("GridSquare");
+             TRegistry r;
+             r.OpenKey(OruvanNetMountKey, false);
+             r.WriteInteger("GridSquare", 7);
+         }},
+        {"MountType 7",
+         [] {
+             writeKey("MountType");
+             TRegistry r;
+             r.OpenKey(OruvanNetMountKey, false);
+             r.WriteInteger("MountType", 7);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.write();
+        createWindow();
+        expectFirstRunDefaults();
+        EXPECT_TRUE(desk.errors.isEmpty());
+        destroyWindow();
+        TRegistry().DeleteKey(OruvanNetMountKey);
+    }
+}
+
+TEST_F(MountSettings, SettingsSurviveACloseAndTheNextStart)
+{
+    createWindow();
+    w->rgMount->ClickItem(1);
+    w->ndlZone->setValue(200);
+    w->nsZoneWidth->setValue(14);
+    w->nsElStop->setValue(80);
+    w->nsElStart->setValue(12);
+    w->edGridSquare->setText("IO91wm");
+    w->setLongitude(-0.5f);
+    w->setLatitude(51.25f);
+    closeWindow();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(storedValues(), 11);
+    destroyWindow();
+
+    createWindow();
+    EXPECT_EQ(w->Mount, mtBirdBath);
+    EXPECT_EQ(w->rgMount->ItemIndex(), 1);
+    EXPECT_EQ(w->neZoneCenter->Value(), 200);
+    EXPECT_EQ(w->nsZoneWidth->Value(), 14);
+    EXPECT_EQ(w->ndlZone->TipWidth, 19);
+    EXPECT_EQ(w->nsElStart->Value(), 12);
+    EXPECT_EQ(w->nsElStop->Value(), 80);
+    EXPECT_EQ(w->edGridSquare->text(), "IO91wm");
+    EXPECT_EQ(w->FLongitude, -0.5f);
+    EXPECT_EQ(w->FLatitude, 51.25f);
+}
+
+TEST_F(MountSettings, SaveWritesTheDocumentedTypes)
+{
+    createWindow();  // first run: azimuth 180, elevation 19.7
+    closeWindow();
+    TRegistry r;
+    ASSERT_TRUE(r.OpenKey(OruvanNetMountKey, false));
+    EXPECT_EQ(r.ReadInteger("MountType"), 2);
+    EXPECT_EQ(r.ReadFloat("OpFreq"), 1420);
+    EXPECT_EQ(r.ReadFloat("Latitude"), static_cast<double>(static_cast<float>(CLatitude)));
+    EXPECT_EQ(r.ReadFloat("Longitude"), static_cast<double>(static_cast<float>(CLongitude)));
+    EXPECT_EQ(r.ReadFloat("Azimuth"), 180);
+    EXPECT_EQ(r.ReadFloat("Elevation"), 19.700000762939453);
+    EXPECT_EQ(r.GetDataSize("Elevation"), 8);
+    EXPECT_EQ(r.ReadInteger("ElStart"), 0);
+    EXPECT_EQ(r.ReadInteger("ElStop"), 90);
+    EXPECT_EQ(r.ReadInteger("ZoneCenter"), 180);
+    EXPECT_EQ(r.ReadInteger("ZoneWidth"), 10);
+    EXPECT_EQ(r.GetDataType("GridSquare"), TRegDataType::rdString);
+    EXPECT_EQ(r.ReadString("GridSquare"), "DM12jw");
+}
+
+struct RoundingCase {
+    double elStart, zoneHand;
+    int storedElStart, storedZone;
+    const char* shownElStart;
+};
+
+TEST_F(MountSettings, SaveRoundsHalfToEvenAndTruncatesTheCentre)
+{
+    const RoundingCase cases[] = {
+        {9.5, 180.9, 10, 180, "10.0"},
+        {8.5, 180.2, 8, 180, "8.0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.elStart);
+        createWindow();
+        w->nsElStart->setValue(c.elStart);
+        w->ndlZone->setValue(c.zoneHand);
+        closeWindow();
+        {
+            TRegistry r;
+            ASSERT_TRUE(r.OpenKey(OruvanNetMountKey, false));
+            EXPECT_EQ(r.ReadInteger("ElStart"), c.storedElStart);
+            EXPECT_EQ(r.ReadInteger("ZoneCenter"), c.storedZone);
+        }
+        destroyWindow();
+        createWindow();
+        EXPECT_EQ(w->nsElStart->Text(), c.shownElStart);
+        EXPECT_EQ(w->ndlZone->Value(), c.storedZone);
+        EXPECT_EQ(w->neZoneCenter->Text(), QString::number(c.storedZone));
+        destroyWindow();
+    }
+}
+
+TEST_F(MountSettings, FailedSaveKeepsTheWindowShownAndReportsTheError)
+{
+    createWindow();
+    // Put a file where the settings folder belongs, so no write can succeed.
+    const QString folder = home.path() + "/antenna";
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    closeWindow();
+    EXPECT_TRUE(w->isVisible());
+    ASSERT_EQ(desk.errors.size(), 1);
+    EXPECT_TRUE(desk.errors[0].contains("Failed to set data")) << desk.errors[0].toStdString();
+}
+
+struct ResetCase {
+    double upperBefore;
+    double lower, upper;
+    int beeps;
+};
+
+TEST_F(MountSettings, FactoryResetPutsTheFactoryValuesOnTheWindowOnly)
+{
+    const ResetCase cases[] = {
+        {90, 9, 90, 0},
+        {9, 9, 90, 0},
+        {5, 4.9, 90, 1},  // the lower limit is snapped below the old upper one
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.upperBefore);
+        writeKey();  // lower limit 5, upper 80
+        createWindow();
+        w->nsElStart->setValue(0);
+        w->nsElStop->setValue(c.upperBefore);
+        w->nsOpFreq->setValue(2000);
+        w->nsDishDia->setValue(5);
+        w->setAzimuth(50);
+        const QByteArray keyBefore = [] {
+            QFile f(TRegistry::FilePath());
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        }();
+        desk.beeps = 0;
+
+        w->btnResetClick(w->btnReset);
+
+        EXPECT_EQ(w->edGridSquare->text(), "DM12jw");
+        EXPECT_EQ(w->FLongitude, static_cast<float>(CLongitude));
+        EXPECT_EQ(w->FLatitude, static_cast<float>(CLatitude));
+        EXPECT_EQ(w->Mount, mtAzEl);
+        EXPECT_EQ(w->rgMount->ItemIndex(), 2);
+        EXPECT_NEAR(w->nsElStart->Value(), c.lower, 1e-6);
+        EXPECT_NEAR(w->nsElStop->Value(), c.upper, 1e-6);
+        EXPECT_NEAR(w->ndlElStart->Value(), c.lower, 1e-6);
+        EXPECT_EQ(w->FElevation, static_cast<float>(w->nsElStart->Value()));
+        EXPECT_EQ(w->getElBlack(), static_cast<double>(w->getElStart()));
+        EXPECT_EQ(w->neZoneCenter->Value(), 181);
+        EXPECT_EQ(w->getAzStart(), 182);
+        EXPECT_EQ(w->getAzStop(), 180);
+        EXPECT_EQ(w->nsOpFreq->Value(), 1420);
+        EXPECT_EQ(w->nsDishDia->Value(), 3.2);
+        EXPECT_EQ(w->ndlZone->TipWidth, 7);
+        EXPECT_EQ(w->ndlZone->Color, QColor(0, 0, 255, 0));
+        // Only the first-run defaults set the azimuth shown.
+        EXPECT_EQ(w->FAzimuth, 50);
+        EXPECT_EQ(w->getAzBlack(), 50);
+        EXPECT_EQ(desk.beeps, c.beeps);
+        QFile f(TRegistry::FilePath());
+        f.open(QIODevice::ReadOnly);
+        EXPECT_EQ(f.readAll(), keyBefore);
+        destroyWindow();
+    }
+}
+
+}  // namespace

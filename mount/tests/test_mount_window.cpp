@@ -1,0 +1,292 @@
+// The mount window's zone, beam width, limits, site and mount type.
+
+#include "MountFixture.h"
+
+#include "app/uAntenna.h"
+#include "skymap/uSkyMap.h"
+
+#include "platform/Controls.h"
+#include "platform/Gauges.h"
+#include "platform/NumEdit.h"
+#include "platform/Switches.h"
+
+#include <QLabel>
+#include <string>
+#include <vector>
+
+namespace {
+
+class MountWindow : public MountFixture {
+protected:
+    void SetUp() override
+    {
+        createWindow();  // no key: the first-run defaults, limits 0 and 90
+        desk.beeps = 0;
+    }
+    void setZone(double centre, double width)
+    {
+        w->ndlZone->setValue(centre);
+        w->nsZoneWidth->setValue(width);
+    }
+};
+
+struct ZoneEdgeCase {
+    double centre, width;
+    float azStart, azStop;
+    int shownCentre;
+};
+
+TEST_F(MountWindow, ZoneEdgesAreCentrePlusAndMinusHalfTheWholeWidth)
+{
+    const ZoneEdgeCase cases[] = {
+        {180, 10, 185, 175, 180},
+        {180, 5, 182, 178, 180},    // half of 5 truncates to 2
+        {180, 0, 180, 180, 180},
+        {180, 1, 180, 180, 180},
+        {180, 9.5, 185, 175, 180},  // the width rounds half to even
+        {180.7, 10, 185, 175, 180}, // the centre truncates
+        {180, -10, 175, 185, 180},
+        {358, 10, 363, 353, 358},   // not wrapped
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.centre << " width " << c.width);
+        setZone(c.centre, c.width);
+        EXPECT_EQ(w->getAzStart(), c.azStart);
+        EXPECT_EQ(w->getAzStop(), c.azStop);
+        EXPECT_EQ(w->neZoneCenter->Value(), c.shownCentre);
+        EXPECT_EQ(w->neZoneCenter->Text(), QString::number(c.shownCentre));
+    }
+}
+
+struct InZoneCase {
+    double centre, width;
+    int test;
+    bool inside;
+    int dif;
+};
+
+TEST_F(MountWindow, InZoneTestsTheClosedIntervalAndReportsTheOffset)
+{
+    const InZoneCase cases[] = {
+        {180, 10, 175, true, -5},
+        {180, 10, 185, true, 5},
+        {180, 10, 176, true, -4},
+        {180, 10, 174, false, -6},
+        {180, 10, 186, false, 6},
+        {180, 10, 190, false, 10},
+        {180, 0, 180, true, 0},
+        {180, 0, 181, false, 1},
+        {180, 1, 179, false, -1},
+        {180.7, 10, 185, true, 5},
+        {180, -10, 180, false, 0},
+        {180, -10, 175, false, -5},
+        // A zone past 360 also keeps out the azimuths just beyond north.
+        {358, 10, 0, true, -358},
+        {358, 10, 3, true, -355},
+        {358, 10, 4, false, -354},
+        {358, 10, 363, true, 5},
+        {358, 10, 353, true, -5},
+        {355, 10, 1, false, -354},  // upper edge exactly 360: nothing beyond
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.centre << "/" << c.width << " at " << c.test);
+        setZone(c.centre, c.width);
+        int dif = 12345;
+        EXPECT_EQ(w->InZone(c.test, dif), c.inside);
+        EXPECT_EQ(dif, c.dif);
+    }
+}
+
+TEST_F(MountWindow, ZoneCentreStepsWithoutWrapOrClamp)
+{
+    setZone(0, 10);
+    w->spinZoneCenter->ClickBottom();
+    EXPECT_EQ(w->ndlZone->Value(), -1);
+    EXPECT_EQ(w->neZoneCenter->Value(), -1);
+    EXPECT_EQ(w->getAzStart(), 4);
+    EXPECT_EQ(w->getAzStop(), -6);
+
+    setZone(360, 10);
+    w->spinZoneCenter->ClickTop();
+    EXPECT_EQ(w->ndlZone->Value(), 361);
+    EXPECT_EQ(w->neZoneCenter->Value(), 361);
+    EXPECT_EQ(w->getAzStart(), 366);
+}
+
+TEST_F(MountWindow, ZoneWidthSetsTheHandsTipWidth)
+{
+    EXPECT_EQ(w->ndlZone->TipWidth, 15);
+    w->nsZoneWidth->setValue(20);
+    EXPECT_EQ(w->ndlZone->TipWidth, 25);
+}
+
+struct BeamCase {
+    double freqMHz, diameter;
+    const char* shown;
+    float width;
+};
+
+TEST_F(MountWindow, BeamWidthFollowsFrequencyAndDiameterAtTheNextQuery)
+{
+    EXPECT_EQ(w->lblHPBW->text(), "HPBW:");
+    const BeamCase cases[] = {
+        {1420, 3.2, "3.8", 3.7801149f},
+        {1420, 1.0, "12", 12.096367f},
+        {10000, 3.2, "0.54", 0.53677636f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        w->nsOpFreq->setValue(c.freqMHz);
+        w->nsDishDia->setValue(c.diameter);
+        EXPECT_FLOAT_EQ(w->getHPBW(), c.width);
+        EXPECT_EQ(w->lblHPBW->text(), QString("HPBW: %1 deg.").arg(c.shown));
+    }
+}
+
+TEST_F(MountWindow, ZeroDiameterKeepsTheLastBeamWidthAndLabel)
+{
+    const float before = w->getHPBW();
+    w->nsDishDia->setValue(0);
+    EXPECT_EQ(w->getHPBW(), before);
+    EXPECT_EQ(w->lblHPBW->text(), "HPBW: 3.8 deg.");
+    w->nsDishDia->setValue(1.0);
+    EXPECT_EQ(w->lblHPBW->text(), "HPBW: 3.8 deg.");  // only the query updates it
+    w->getHPBW();
+    EXPECT_EQ(w->lblHPBW->text(), "HPBW: 12 deg.");
+}
+
+struct LimitCase {
+    const char* name;
+    double start0, stop0;
+    bool enterStop;
+    double entered;
+    double start, stop;
+    int beeps;
+};
+
+TEST_F(MountWindow, LimitCrossCheckKeepsTheLimitsInOrder)
+{
+    const LimitCase cases[] = {
+        {"lower above upper", 0, 90, false, 95, 89.9, 90, 1},
+        {"upper below lower", 20, 90, true, 10, 20, 20.1, 1},
+        {"equal, upper entered", 45, 90, true, 45, 45, 45, 0},
+        {"equal, lower entered", 0, 45, false, 45, 45, 45, 0},
+        {"ordinary lower", 0, 90, false, 10, 10, 90, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        w->nsElStop->setValue(c.stop0);
+        w->nsElStart->setValue(c.start0);
+        desk.beeps = 0;
+        (c.enterStop ? w->nsElStop : w->nsElStart)->setValue(c.entered);
+        EXPECT_NEAR(w->nsElStart->Value(), c.start, 1e-6);
+        EXPECT_NEAR(w->nsElStop->Value(), c.stop, 1e-6);
+        EXPECT_NEAR(w->ndlElStart->Value(), c.start, 1e-6);
+        EXPECT_NEAR(w->ndlElStop->Value(), c.stop, 1e-6);
+        EXPECT_EQ(w->getElStart(), static_cast<float>(w->nsElStart->Value()));
+        EXPECT_EQ(w->getElStop(), static_cast<float>(w->nsElStop->Value()));
+        EXPECT_EQ(desk.beeps, c.beeps);
+    }
+}
+
+TEST_F(MountWindow, DraggedLowerHandPastTheUpperSnapsBackWithABeepEachMove)
+{
+    ASSERT_EQ(w->nsElStop->Value(), 90);
+    for (int move = 1; move <= 2; ++move) {
+        w->ndlElStart->setValue(95);  // as a drag sets it
+        EXPECT_NEAR(w->ndlElStart->Value(), 89.9, 1e-9);
+        EXPECT_NEAR(w->nsElStart->Value(), 89.9, 1e-9);
+        EXPECT_EQ(w->nsElStart->Text(), "89.9");
+        EXPECT_EQ(desk.beeps, move);
+    }
+    w->ndlElStop->setValue(30);  // and the upper hand below the lower
+    EXPECT_NEAR(w->nsElStop->Value(), 90.0, 1e-5);
+    EXPECT_EQ(desk.beeps, 3);
+}
+
+TEST_F(MountWindow, PositionFieldsKeepThePushedValueWhileTheGaugesClamp)
+{
+    w->setAzimuth(400);
+    EXPECT_EQ(w->FAzimuth, 400);
+    EXPECT_EQ(w->getAzBlack(), 360);
+    w->setElevation(-5);
+    EXPECT_EQ(w->FElevation, -5);
+    EXPECT_EQ(w->getElBlack(), 0);
+    w->setAzimuth(123.25f);
+    w->setElevation(33.5f);
+    EXPECT_EQ(w->getAzBlack(), 123.25);
+    EXPECT_EQ(w->getElBlack(), 33.5);
+}
+
+TEST_F(MountWindow, SiteFieldsFollowTheirSpinBoxes)
+{
+    w->setLongitude(12.5f);
+    w->setLatitude(-33.25f);
+    EXPECT_EQ(w->nsLongitude->Value(), 12.5);
+    EXPECT_EQ(w->nsLatitude->Value(), -33.25);
+    w->nsLongitude->setValue(7.75);
+    w->nsLatitude->setValue(51.5);
+    EXPECT_EQ(w->FLongitude, 7.75f);
+    EXPECT_EQ(w->FLatitude, 51.5f);
+}
+
+TEST_F(MountWindow, ChoosingATypeSetsTheMount)
+{
+    const std::pair<int, TMount> cases[] = {{0, mtDrift}, {1, mtBirdBath}, {2, mtAzEl}};
+    EXPECT_EQ(w->rgMount->Items(), QStringList({"Drift Scan", "Bird Bath", "Az El"}));
+    for (const auto& [item, mount] : cases) {
+        w->rgMount->ClickItem(item);
+        EXPECT_EQ(w->Mount, mount);
+    }
+}
+
+TEST_F(MountWindow, IsCreatedHiddenAndHidesOnClose)
+{
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(w->Caption(), "Mount Pointing Angles");
+    w->show();
+    EXPECT_TRUE(w->close());
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(frmMount, w);  // hidden, not destroyed
+}
+
+// Records the order in which the main window's target hands are set,
+// passing each setting on to the main window's own handler.
+void recordSettings(TGaugeHand* hand, std::string name, std::vector<std::string>& log)
+{
+    auto own = hand->OnChange;
+    hand->OnChange = [own, name, &log](TGaugeHand* s, double v, double lo, double hi) {
+        log.push_back(name);
+        if (own)
+            own(s, v, lo, hi);
+    };
+}
+
+TEST_F(MountWindow, ChartClickIsRelayedOnceAsTheNewTarget)
+{
+    std::vector<std::string> log;
+    recordSettings(frmAntenna->ndlAzYellow, "az", log);
+    recordSettings(frmAntenna->ndlElYellow, "el", log);
+    frmSkyMap->FMouseAz = 100;
+    frmSkyMap->FMouseEl = 45;
+    const double az0 = frmAntenna->getAzYellow(), el0 = frmAntenna->getElYellow();
+
+    EXPECT_FALSE(w->getNewAntennaAzElAvailable());
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(frmAntenna->getAzYellow(), az0);
+    EXPECT_EQ(frmAntenna->getElYellow(), el0);
+
+    frmSkyMap->FNewAntAvailable = true;
+    EXPECT_TRUE(w->getNewAntennaAzElAvailable());
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front(), "az");
+    EXPECT_EQ(log.back(), "el");
+    EXPECT_EQ(frmAntenna->getAzYellow(), 100);
+    EXPECT_EQ(frmAntenna->getElYellow(), 45);
+
+    log.clear();
+    EXPECT_FALSE(w->getNewAntennaAzElAvailable());
+    EXPECT_TRUE(log.empty());
+}
+
+}  // namespace
