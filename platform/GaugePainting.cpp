@@ -198,22 +198,23 @@ void TAngularGauge::paintFace(QPainter& p)
         }
     }
 
-    // Labels, upright, inside the ticks; every second (third, ...) one when
-    // they would touch.
-    const QFont labelFont = pixelFont(font(), std::clamp(r * 0.12, 8.0, 15.0));
-    const QFontMetricsF fm(labelFont);
+    // Labels, upright, inside the ticks: a size smaller when they would
+    // touch, then every second (third, ...) one.
     const int labels = full ? n - 1 : n;
     std::vector<QRectF> rects;
-    for (int i = 0; i < labels; ++i) {
-        const QString text = tickLabel(Min() + interval * i);
-        const QSizeF size(fm.horizontalAdvance(text), fm.capHeight() + 2);
-        const QPointF d = direction(scaleStart + sweep * i / (n - 1));
-        const double extent = std::abs(d.x()) * size.width() / 2 + std::abs(d.y()) * size.height() / 2;
-        const QPointF at = c + d * (r - major - 3 - extent);
-        rects.emplace_back(at.x() - size.width() / 2, at.y() - size.height() / 2, size.width(),
-                           size.height());
-    }
-    int every = 1;
+    auto placeLabels = [&](const QFont& f) {
+        const QFontMetricsF fm(f);
+        rects.clear();
+        for (int i = 0; i < labels; ++i) {
+            const QString text = tickLabel(Min() + interval * i);
+            const QSizeF size(fm.horizontalAdvance(text), fm.capHeight() + 2);
+            const QPointF d = direction(scaleStart + sweep * i / (n - 1));
+            const double extent = std::abs(d.x()) * size.width() / 2 + std::abs(d.y()) * size.height() / 2;
+            const QPointF at = c + d * (r - major - 3 - extent);
+            rects.emplace_back(at.x() - size.width() / 2, at.y() - size.height() / 2, size.width(),
+                               size.height());
+        }
+    };
     auto crowded = [&](int step) {
         for (int i = 0; i + step < labels; i += step)
             if (rects[i].adjusted(-2, -1, 2, 1).intersects(rects[i + step])) return true;
@@ -223,6 +224,14 @@ void TAngularGauge::paintFace(QPainter& p)
         }
         return false;
     };
+    const double largest = std::clamp(r * 0.12, 8.0, 15.0);
+    QFont labelFont;
+    for (double px = largest; ; px -= 1) {
+        labelFont = pixelFont(font(), px);
+        placeLabels(labelFont);
+        if (px <= std::max(8.0, largest * 0.8) || !crowded(1)) break;
+    }
+    int every = 1;
     while (every < labels && crowded(every)) ++every;
     p.setFont(labelFont);
     p.setPen(isEnabled() ? kInk : QColor(90, 90, 90));

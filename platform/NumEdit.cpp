@@ -28,6 +28,10 @@ TNumEdit::TNumEdit(QWidget* parent) : QWidget(parent), edit(new QLineEdit(this))
     resize(64, 21);
 }
 
+// The editor loses its focus while the box is torn down; what it then
+// finishes editing must not reach a half-destroyed box.
+TNumEdit::~TNumEdit() { QObject::disconnect(edit, nullptr, this, nullptr); }
+
 QString TNumEdit::Text() const { return edit->text(); }
 
 int TNumEdit::ValueAsInt() const { return RoundHalfEven(value); }

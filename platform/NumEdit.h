@@ -18,6 +18,7 @@ class TSpinButton;
 class TNumEdit : public QWidget {
 public:
     explicit TNumEdit(QWidget* parent = nullptr);
+    ~TNumEdit() override;
 
     double Value() const { return value; }
     void setValue(double v);
