@@ -2,6 +2,8 @@
 
 #include "mount/uMount.h"
 
+#include "app/WindowFont.h"
+
 #include "platform/Controls.h"
 #include "platform/Gauges.h"
 #include "platform/NumEdit.h"
@@ -48,6 +50,7 @@ TNumSpin* makeSpin(QWidget* parent, const QString& format, int x, int y, int w)
 TfrmMount::TfrmMount(QWidget* parent) : TForm(parent)
 {
     setWindowFlag(Qt::Tool);
+    setFont(WindowFont(11));
     setCaption("Mount Pointing Angles");
     setLeft(720);
     setTop(332);
@@ -67,14 +70,14 @@ void TfrmMount::buildControls()
     lblGridSquare = makeLabel(gbMount, " Grid Square", 8, 20, 120);
     edGridSquare = new QLineEdit(gbMount);
     edGridSquare->setGeometry(8, 37, 185, 22);
-    lblLongitude = makeLabel(gbMount, "Lon:", 8, 72, 28);
-    nsLongitude = makeSpin(gbMount, "#0.0#", 36, 69, 72);
-    lblLatitude = makeLabel(gbMount, "Lat:", 8, 100, 28);
-    nsLatitude = makeSpin(gbMount, "#0.0#", 36, 97, 72);
-    lblOpFreq = makeLabel(gbMount, "Freq", 8, 128, 28);
-    nsOpFreq = makeSpin(gbMount, "#0.#", 36, 125, 72);
+    lblLongitude = makeLabel(gbMount, "Lon:", 8, 72, 24);
+    nsLongitude = makeSpin(gbMount, "#0.0#", 32, 69, 66);
+    lblLatitude = makeLabel(gbMount, "Lat:", 8, 100, 24);
+    nsLatitude = makeSpin(gbMount, "#0.0#", 32, 97, 66);
+    lblOpFreq = makeLabel(gbMount, "Freq", 8, 128, 24);
+    nsOpFreq = makeSpin(gbMount, "#0.#", 32, 125, 66);
     rgMount = new TRadioGroup("Type", gbMount);
-    rgMount->setGeometry(114, 64, 80, 84);
+    rgMount->setGeometry(102, 62, 93, 86);
     lblHPBW = makeLabel(gbMount, "HPBW:", 8, 158, 185);
     lblDishDia = makeLabel(gbMount, " DishDia(mtr)", 8, 190, 84);
     nsDishDia = makeSpin(gbMount, "#0.#", 96, 187, 72);
@@ -83,7 +86,7 @@ void TfrmMount::buildControls()
 
     // Zone dial in the middle, elevation bar on the right.
     gZone = new TAngularGauge(this);
-    gZone->setGeometry(222, 6, 176, 190);
+    gZone->setGeometry(222, 16, 176, 190);
     gZone->setLoading(true);
     ndlZone = gZone->addHand();
     gElMinMax = new TLinearGauge(this);
@@ -98,8 +101,8 @@ void TfrmMount::buildControls()
     neZoneCenter->setGeometry(222, 245, 52, 22);
     spinZoneCenter = new TSpinButton(this);
     spinZoneCenter->setGeometry(275, 245, 17, 22);
-    lblZoneWidth = makeLabel(this, "Width", 300, 228, 60);
-    nsZoneWidth = makeSpin(this, "#0#", 300, 245, 62);
+    lblZoneWidth = makeLabel(this, "Width", 306, 228, 58);
+    nsZoneWidth = makeSpin(this, "#0#", 306, 245, 58);
     lblElStart = makeLabel(this, "El Start", 370, 228, 76);
     nsElStart = makeSpin(this, "#0.0#", 370, 245, 76);
     lblElStop = makeLabel(this, "El Stop", 452, 228, 76);
