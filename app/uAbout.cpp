@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QPushButton>
 #include <QShortcut>
 #include <cstdlib>
@@ -167,6 +168,8 @@ QString TfrmAbout::ShowVersion()
     const int h = std::abs(moInfo->font().pixelSize());
     moInfo->resize(moInfo->width(), 2 * n * h);
     moInfo->resize(moInfo->width(), 2 * n * h + moInfo->height() + 20);
+    // Show the lines from their start, not where the last one ended.
+    moInfo->moveCursor(QTextCursor::Start);
     moInfo->setUpdatesEnabled(true);
 
     setVisible(true);

@@ -72,6 +72,7 @@ TEST_F(AboutBox, CaptionNamesTheBitnessOnceAndOkHidesTheBox)
     CreateAntennaWindows();
     const QString caption = QString("About box: (%1 Bit)").arg(sizeof(void*) * 8);
     EXPECT_EQ(frmAbout->Caption(), caption);
+    EXPECT_FALSE(frmAbout->ProgramIcon->pixmap().isNull()) << "the icon resource is linked in";
     frmAbout->VersionFileName = TwoValuesFile;
     frmAbout->ShowVersion();
     frmAbout->OKButton->click();

@@ -155,3 +155,10 @@ TEST_F(Startup, MenuItemsToggleTheirWindows)
     EXPECT_TRUE(frmAbout->Visible());
     EXPECT_TRUE(desktop.errors.isEmpty()) << desktop.errors.join("\n").toStdString();
 }
+
+TEST_F(Startup, TheServoLibrarysMessageBoxReachesTheDesktop)
+{
+    CreateAntennaWindows();
+    SimpleMsgBox("Testing testing 123");
+    EXPECT_EQ(desktop.messages, QStringList({"Antenna|Testing testing 123"}));
+}
