@@ -2,7 +2,6 @@
 
 #include "app/WindowFont.h"
 
-#include <QFile>
 #include <QLabel>
 #include <QPixmap>
 
