@@ -7,11 +7,11 @@
 
 TfrmSkyMap* frmSkyMap = nullptr;
 
+// The chart lives in a static library: nothing refers to its resource
+// initialiser, so call it by name.
 static void loadChartResource()
 {
-#if SKYMAP_CHART_RESOURCE
     Q_INIT_RESOURCE(skychart);
-#endif
 }
 
 namespace {
