@@ -123,6 +123,21 @@ TEST_F(MountSettings, CompleteKeyIsLoadedAndThePositionStaysAsLaidOut)
     EXPECT_EQ(desk.beeps, 0);
 }
 
+TEST_F(MountSettings, LoadedValuesEqualToTheLaidOutOnesStillSetTheZoneLook)
+{
+    // A width equal to the laid-out 10 raises no value-changed event.
+    writeKey("ZoneWidth");
+    {
+        TRegistry r;
+        r.OpenKey(OruvanNetMountKey, false);
+        r.WriteInteger("ZoneWidth", 10);
+    }
+    createWindow();
+    EXPECT_EQ(w->nsZoneWidth->Value(), 10);
+    EXPECT_EQ(w->ndlZone->TipWidth, 15);
+    EXPECT_EQ(w->Mount, mtDrift);  // loaded, not the defaults
+}
+
 TEST_F(MountSettings, MissingGridSquareReadsAsEmpty)
 {
     writeKey("GridSquare");
@@ -158,6 +173,13 @@ TEST_F(MountSettings, UnreadableKeyIsDeletedAndTheDefaultsApply)
              TRegistry r;
              r.OpenKey(OruvanNetMountKey, false);
              r.WriteBinaryData("Latitude", QByteArray(4, '\0'));
+         }},
+        {"ElStop as 4 bytes of binary data",
+         [] {
+             writeKey("ElStop");
+             TRegistry r;
+             r.OpenKey(OruvanNetMountKey, false);
+             r.WriteBinaryData("ElStop", QByteArray(4, '\x50'));
          }},
         {"GridSquare as an integer",
          [] {
@@ -306,6 +328,11 @@ TEST_F(MountSettings, FactoryResetPutsTheFactoryValuesOnTheWindowOnly)
         w->nsOpFreq->setValue(2000);
         w->nsDishDia->setValue(5);
         w->setAzimuth(50);
+        w->ndlZone->setColor(Qt::green);
+        w->ndlZone->setLength(0.5);
+        w->ndlZone->setTailIndentSize(0);
+        w->ndlZone->setTailLength(12);
+        w->ndlZone->setTailWidth(6);
         const QByteArray keyBefore = [] {
             QFile f(TRegistry::FilePath());
             f.open(QIODevice::ReadOnly);
@@ -332,6 +359,10 @@ TEST_F(MountSettings, FactoryResetPutsTheFactoryValuesOnTheWindowOnly)
         EXPECT_EQ(w->nsDishDia->Value(), 3.2);
         EXPECT_EQ(w->ndlZone->TipWidth, 7);
         EXPECT_EQ(w->ndlZone->Color, QColor(0, 0, 255, 0));
+        EXPECT_EQ(w->ndlZone->Length, 0.8);
+        EXPECT_EQ(w->ndlZone->TailIndentSize, 1.0);
+        EXPECT_EQ(w->ndlZone->TailLength, 1.0);
+        EXPECT_EQ(w->ndlZone->TailWidth, 0.01);
         // Only the first-run defaults set the azimuth shown.
         EXPECT_EQ(w->FAzimuth, 50);
         EXPECT_EQ(w->getAzBlack(), 50);

@@ -133,6 +133,7 @@ TEST_F(MountWindow, BeamWidthFollowsFrequencyAndDiameterAtTheNextQuery)
         {1420, 3.2, "3.8", 3.7801149f},
         {1420, 1.0, "12", 12.096367f},
         {10000, 3.2, "0.54", 0.53677636f},
+        {0.1, 3.2, "5.4E04", 53677.633f},  // from 100 on in exponent form
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shown);
@@ -172,6 +173,11 @@ TEST_F(MountWindow, LimitCrossCheckKeepsTheLimitsInOrder)
         {"equal, upper entered", 45, 90, true, 45, 45, 45, 0},
         {"equal, lower entered", 0, 45, false, 45, 45, 45, 0},
         {"ordinary lower", 0, 90, false, 10, 10, 90, 0},
+        // The other limit is compared as a 32-bit float: 45.3f lies below
+        // 45.3, so an equal lower limit is snapped; an equal upper one passes.
+        {"lower equal to an upper a float cannot hold", 0, 45.3, false, 45.3,
+         double(45.3f) - 0.1, 45.3, 1},
+        {"upper equal to a lower a float cannot hold", 20.3, 90, true, 20.3, 20.3, 20.3, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -179,10 +185,11 @@ TEST_F(MountWindow, LimitCrossCheckKeepsTheLimitsInOrder)
         w->nsElStart->setValue(c.start0);
         desk.beeps = 0;
         (c.enterStop ? w->nsElStop : w->nsElStart)->setValue(c.entered);
-        EXPECT_NEAR(w->nsElStart->Value(), c.start, 1e-6);
-        EXPECT_NEAR(w->nsElStop->Value(), c.stop, 1e-6);
-        EXPECT_NEAR(w->ndlElStart->Value(), c.start, 1e-6);
-        EXPECT_NEAR(w->ndlElStop->Value(), c.stop, 1e-6);
+        // The 0.1 is applied before the snapped limit is stored as a double.
+        EXPECT_DOUBLE_EQ(w->nsElStart->Value(), c.start);
+        EXPECT_DOUBLE_EQ(w->nsElStop->Value(), c.stop);
+        EXPECT_DOUBLE_EQ(w->ndlElStart->Value(), c.start);
+        EXPECT_DOUBLE_EQ(w->ndlElStop->Value(), c.stop);
         EXPECT_EQ(w->getElStart(), static_cast<float>(w->nsElStart->Value()));
         EXPECT_EQ(w->getElStop(), static_cast<float>(w->nsElStop->Value()));
         EXPECT_EQ(desk.beeps, c.beeps);
@@ -220,8 +227,15 @@ TEST_F(MountWindow, PositionFieldsKeepThePushedValueWhileTheGaugesClamp)
 
 TEST_F(MountWindow, SiteFieldsFollowTheirSpinBoxes)
 {
+    // The setters write the field before the spin box raises its event.
+    float lonSeen = 0, latSeen = 0;
+    auto lonOwn = w->nsLongitude->OnValueChanged, latOwn = w->nsLatitude->OnValueChanged;
+    w->nsLongitude->OnValueChanged = [&](QObject* s) { lonSeen = w->FLongitude; lonOwn(s); };
+    w->nsLatitude->OnValueChanged = [&](QObject* s) { latSeen = w->FLatitude; latOwn(s); };
     w->setLongitude(12.5f);
     w->setLatitude(-33.25f);
+    EXPECT_EQ(lonSeen, 12.5f);
+    EXPECT_EQ(latSeen, -33.25f);
     EXPECT_EQ(w->nsLongitude->Value(), 12.5);
     EXPECT_EQ(w->nsLatitude->Value(), -33.25);
     w->nsLongitude->setValue(7.75);
