@@ -80,7 +80,7 @@ void TfrmMount::buildControls()
     rgMount->setGeometry(102, 62, 93, 86);
     lblHPBW = makeLabel(gbMount, "HPBW:", 8, 158, 185);
     lblDishDia = makeLabel(gbMount, " DishDia(mtr)", 8, 190, 84);
-    nsDishDia = makeSpin(gbMount, "#0.#", 96, 187, 72);
+    nsDishDia = makeSpin(gbMount, "#0.#", 121, 187, 72);
     btnReset = new QPushButton("Factory Reset", this);
     btnReset->setGeometry(8, 238, 201, 26);
 
