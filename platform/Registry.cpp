@@ -179,6 +179,12 @@ QString formatValue(const Value& v)
     return line + v.raw;
 }
 
+bool opensEntry(const QString& line)
+{
+    return line.startsWith(QLatin1Char('"')) || line.startsWith(QLatin1Char('@'))
+        || line.startsWith(QLatin1Char('['));
+}
+
 // The whole file, read afresh for every operation: it is small, and several
 // registry objects may be open at once.
 struct Store {
@@ -220,9 +226,13 @@ struct Store {
         Key* current = nullptr;
         QString pending;
         for (const QString& rawLine : lines) {
-            QString line = pending + rawLine.trimmed();
+            QString line = rawLine.trimmed();
+            // Long hex lists continue on the next line after a backslash. A
+            // line that opens a value or a key is no continuation: the line
+            // before it was damaged and is dropped alone.
+            if (!pending.isEmpty() && !opensEntry(line))
+                line.prepend(pending);
             pending.clear();
-            // Long hex lists continue on the next line after a backslash.
             if (line.endsWith(QLatin1Char('\\')) && !line.startsWith(QLatin1Char('['))) {
                 pending = line.chopped(1);
                 continue;

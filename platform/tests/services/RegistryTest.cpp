@@ -130,12 +130,17 @@ TEST_F(RegistryTest, DamagedLinesReadAsMissingAndTheRestStays)
               "garbage line\n"
               "\"Long\"=hex:01,02,\\\n"
               "  03\n"
+              "\"Torn\"=\"ends in a backslash\\\n"
+              "\"Kept\"=dword:00000007\n"
+              "\"Cut\"=hex:01,\\\n"
+              "\n"
               "[broken section\n"
               "\"Lost\"=dword:00000001\n");
     ASSERT_TRUE(reg.OpenKeyReadOnly("\\SOFTWARE\\Oruvan Net\\Antenna"));
     EXPECT_EQ(reg.ReadInteger("Port"), 3);
     EXPECT_EQ(reg.ReadBinaryData("Long"), QByteArray("\x01\x02\x03", 3));
-    for (const char* name : {"Baud", "Left", "Top", "Unclosed", "Text", "Lost"})
+    EXPECT_EQ(reg.ReadInteger("Kept"), 7);  // not taken as the torn line's continuation
+    for (const char* name : {"Baud", "Left", "Top", "Unclosed", "Text", "Torn", "Cut", "Lost"})
         EXPECT_FALSE(reg.ValueExists(name)) << name;
 }
 
