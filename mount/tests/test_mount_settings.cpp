@@ -45,6 +45,15 @@ protected:
         r.CloseKey();
     }
 
+    // A complete key whose value `name` is then rewritten by `write`.
+    static void writeKeyWith(const QString& name, const std::function<void(TRegistry&)>& write)
+    {
+        writeKey(name);
+        TRegistry r;
+        ASSERT_TRUE(r.OpenKey(OruvanNetMountKey, false));
+        write(r);
+    }
+
     static int storedValues()
     {
         TRegistry r;
@@ -126,12 +135,7 @@ TEST_F(MountSettings, CompleteKeyIsLoadedAndThePositionStaysAsLaidOut)
 TEST_F(MountSettings, LoadedValuesEqualToTheLaidOutOnesStillSetTheZoneLook)
 {
     // A width equal to the laid-out 10 raises no value-changed event.
-    writeKey("ZoneWidth");
-    {
-        TRegistry r;
-        r.OpenKey(OruvanNetMountKey, false);
-        r.WriteInteger("ZoneWidth", 10);
-    }
+    writeKeyWith("ZoneWidth", [](TRegistry& r) { r.WriteInteger("ZoneWidth", 10); });
     createWindow();
     EXPECT_EQ(w->nsZoneWidth->Value(), 10);
     EXPECT_EQ(w->ndlZone->TipWidth, 15);
@@ -151,54 +155,35 @@ TEST_F(MountSettings, MissingGridSquareReadsAsEmpty)
 
 struct BadKeyCase {
     const char* name;
-    std::function<void()> write;
+    const char* value;  // the value left out or rewritten; none: an empty key
+    std::function<void(TRegistry&)> rewrite;  // none: the value is missing
 };
 
 TEST_F(MountSettings, UnreadableKeyIsDeletedAndTheDefaultsApply)
 {
     const BadKeyCase cases[] = {
-        {"empty key, as after a first run",
-         [] { TRegistry r; r.OpenKey(OruvanNetMountKey, true); }},
-        {"no ZoneWidth", [] { writeKey("ZoneWidth"); }},
-        {"Latitude as an integer",
-         [] {
-             writeKey("Latitude");
-             TRegistry r;
-             r.OpenKey(OruvanNetMountKey, false);
-             r.WriteInteger("Latitude", 45);
-         }},
-        {"Latitude of 4 bytes",
-         [] {
-             writeKey("Latitude");
-             TRegistry r;
-             r.OpenKey(OruvanNetMountKey, false);
-             r.WriteBinaryData("Latitude", QByteArray(4, '\0'));
-         }},
-        {"ElStop as 4 bytes of binary data",
-         [] {
-             writeKey("ElStop");
-             TRegistry r;
-             r.OpenKey(OruvanNetMountKey, false);
-             r.WriteBinaryData("ElStop", QByteArray(4, '\x50'));
-         }},
-        {"GridSquare as an integer",
-         [] {
-             writeKey("GridSquare");
-             TRegistry r;
-             r.OpenKey(OruvanNetMountKey, false);
-             r.WriteInteger("GridSquare", 7);
-         }},
-        {"MountType 7",
-         [] {
-             writeKey("MountType");
-             TRegistry r;
-             r.OpenKey(OruvanNetMountKey, false);
-             r.WriteInteger("MountType", 7);
-         }},
+        {"empty key, as after a first run", nullptr, {}},
+        {"no ZoneWidth", "ZoneWidth", {}},
+        {"Latitude as an integer", "Latitude",
+         [](TRegistry& r) { r.WriteInteger("Latitude", 45); }},
+        {"Latitude of 4 bytes", "Latitude",
+         [](TRegistry& r) { r.WriteBinaryData("Latitude", QByteArray(4, 0)); }},
+        {"ElStop as 4 bytes of binary data", "ElStop",
+         [](TRegistry& r) { r.WriteBinaryData("ElStop", QByteArray(4, 0x50)); }},
+        {"GridSquare as an integer", "GridSquare",
+         [](TRegistry& r) { r.WriteInteger("GridSquare", 7); }},
+        {"MountType 7", "MountType", [](TRegistry& r) { r.WriteInteger("MountType", 7); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        c.write();
+        if (!c.value)
+            TRegistry().OpenKey(OruvanNetMountKey, true);
+        else
+            writeKeyWith(c.value, [&](TRegistry& r) {
+                if (c.rewrite)
+                    c.rewrite(r);
+                EXPECT_EQ(r.ValueExists(c.value), bool(c.rewrite));
+            });
         createWindow();
         expectFirstRunDefaults();
         EXPECT_TRUE(desk.errors.isEmpty());
