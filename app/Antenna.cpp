@@ -17,8 +17,7 @@ std::unique_ptr<TApplication> application;
 void CreateAntennaWindows()
 {
     if (!Application) {
-        application = std::make_unique<TApplication>();
-        if (!Application) Application = application.get();
+        application = std::make_unique<TApplication>();  // becomes Application
         Application->setTitle("Antenna");
     }
     // The servo library's own message box goes to the desktop like ours.

@@ -7,6 +7,7 @@
 #include "app/WindowFont.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -50,10 +51,20 @@ QLabel* label(const QString& caption, QWidget* parent, int left, int top)
     return l;
 }
 
+// Room a button leaves its caption: the frame and a little air each side.
+constexpr int ButtonMargins = 6;
+
 QPushButton* button(const QString& caption, QWidget* parent, QRect bounds)
 {
     auto* b = new QPushButton(caption, parent);
     b->setGeometry(bounds);
+    // A caption wider than its button steps its font down rather than being
+    // cut at both ends.
+    QFont f = b->font();
+    const int room = bounds.width() - ButtonMargins;
+    while (QFontMetrics(f).horizontalAdvance(caption) > room && f.pixelSize() > 7)
+        f.setPixelSize(f.pixelSize() - 1);
+    if (f != b->font()) b->setFont(f);
     return b;
 }
 
@@ -232,7 +243,7 @@ void TfrmAntenna::buildOthers()
 
     lvProperties = new QTreeWidget(client);
     lvProperties->setGeometry(659, 230, 56, 150);
-    lvProperties->setColumnCount(2);
+    lvProperties->setColumnCount(0);
     lvProperties->header()->hide();
 
     sbAntenna = new TStatusBar(client);

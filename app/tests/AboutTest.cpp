@@ -19,7 +19,8 @@ QString ownFileName()
 
 QStringList memoLines()
 {
-    return frmAbout->moInfo->toPlainText().split('\n', Qt::SkipEmptyParts);
+    const QString text = frmAbout->moInfo->toPlainText();
+    return text.isEmpty() ? QStringList() : text.split('\n');
 }
 
 }  // namespace

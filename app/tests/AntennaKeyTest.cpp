@@ -4,6 +4,12 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 #include <functional>
 
 namespace {
@@ -12,19 +18,60 @@ struct Stored {
     int port, baud, left, top;
 };
 
-// A key as a close writes it.
-void writeKey(const Stored& s)
+// A key as a close writes it, or with the value `without` left out.
+void writeKey(const Stored& s, const QString& without = QString())
 {
     TRegistry reg;
     reg.DeleteKey(AntennaKey);
     ASSERT_TRUE(reg.OpenKey(AntennaKey, true));
-    reg.WriteInteger("AzMotorPosition", 10);
-    reg.WriteInteger("ElMotorPosition", 20);
-    reg.WriteInteger("Port", s.port);
-    reg.WriteInteger("Baud", s.baud);
-    reg.WriteInteger("Left", s.left);
-    reg.WriteInteger("Top", s.top);
+    const std::pair<const char*, int> values[] = {{"AzMotorPosition", 10}, {"ElMotorPosition", 20},
+                                                  {"Port", s.port},        {"Baud", s.baud},
+                                                  {"Left", s.left},        {"Top", s.top}};
+    for (const auto& [name, value] : values)
+        if (name != without) reg.WriteInteger(name, value);
 }
+
+// While it lives nothing can be created in a folder: the settings file there
+// still reads, but cannot be replaced. A run as root ignores the folder's
+// mode, so the folder is also made immutable where the file system allows.
+class LockedFolder {
+public:
+    explicit LockedFolder(const QString& path) : path(QFile::encodeName(path))
+    {
+        fd = ::open(this->path.constData(), O_RDONLY | O_DIRECTORY);
+        ::chmod(this->path.constData(), 0555);
+        int flags = 0;
+        if (canCreate() && fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags |= FS_IMMUTABLE_FL;
+            immutable = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+    }
+    ~LockedFolder()
+    {
+        int flags = 0;
+        if (immutable && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags &= ~FS_IMMUTABLE_FL;
+            ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+        }
+        ::chmod(path.constData(), 0755);
+        if (fd >= 0) ::close(fd);
+    }
+    bool locked() const { return !canCreate(); }
+
+private:
+    bool canCreate() const
+    {
+        const QByteArray probe = path + "/.probe";
+        const int f = ::open(probe.constData(), O_CREAT | O_WRONLY, 0600);
+        if (f < 0) return false;
+        ::close(f);
+        ::unlink(probe.constData());
+        return true;
+    }
+    QByteArray path;
+    int fd = -1;
+    bool immutable = false;
+};
 
 void expectDefaults()
 {
@@ -62,9 +109,7 @@ TEST_F(AntennaKeyLoad, AnIncompleteOrMistypedKeyIsDeletedAndTheDefaultsApply)
         std::function<void(TRegistry&)> spoil;
     };
     const Case cases[] = {
-        {"no Top", [](TRegistry& r) { r.DeleteKey(AntennaKey); r.OpenKey(AntennaKey, true);
-             r.WriteInteger("AzMotorPosition", 1); r.WriteInteger("ElMotorPosition", 2);
-             r.WriteInteger("Port", 7); r.WriteInteger("Baud", 9600); r.WriteInteger("Left", 300); }},
+        {"no Top", [](TRegistry&) { writeKey({7, 9600, 300, 250}, "Top"); }},
         {"Baud as text", [](TRegistry& r) { r.OpenKey(AntennaKey, false); r.WriteString("Baud", "9600"); }},
         {"Port as binary", [](TRegistry& r) { r.OpenKey(AntennaKey, false); r.WriteFloat("Port", 7); }},
     };
@@ -104,6 +149,33 @@ TEST_F(AntennaKeyLoad, StoredValuesComeBackWithTheOneMonitorRuleAndThePortsLow16
         EXPECT_EQ(frmAntenna->comPorts.BaudRate, c.loaded.baud);
         EXPECT_EQ(frmAntenna->Left(), c.loaded.left);
         EXPECT_EQ(frmAntenna->Top(), c.loaded.top);
+        Application->DestroyForms();
+    }
+}
+
+TEST_F(AntennaKeyLoad, AKeyThatCannotBeDeletedKeepsWhatWasReadAndTakesNoDefaults)
+{
+    // Laid out: port 3, 9600 baud, the window at 0, 332.
+    struct Case {
+        const char* missing;
+        Stored loaded;
+    };
+    for (const Case& c : {Case{"Top", {7, 4800, 300, 332}}, Case{"Port", {3, 9600, 0, 332}}}) {
+        SCOPED_TRACE(c.missing);
+        writeKey({7, 4800, 300, 250}, c.missing);
+        {
+            LockedFolder folder(QFileInfo(TRegistry::FilePath()).absolutePath());
+            if (!folder.locked()) GTEST_SKIP() << "cannot lock the settings folder here";
+            CreateAntennaWindows();
+        }
+        EXPECT_EQ(frmAntenna->comPorts.ComPortNo, c.loaded.port);
+        EXPECT_EQ(frmAntenna->comPorts.BaudRate, c.loaded.baud);
+        EXPECT_EQ(frmAntenna->Left(), c.loaded.left);
+        EXPECT_EQ(frmAntenna->Top(), c.loaded.top);
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKeyReadOnly(AntennaKey));
+        EXPECT_EQ(reg.ReadInteger("Baud"), 4800) << "the key is still there";
+        EXPECT_TRUE(desktop.errors.isEmpty()) << desktop.errors.join("\n").toStdString();
         Application->DestroyForms();
     }
 }

@@ -5,6 +5,9 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
 #include <cstring>
 #include <map>
 
@@ -101,6 +104,7 @@ TEST_F(Startup, LaidOutValuesStandWithoutAnyHandlerHavingRun)
     EXPECT_FALSE(w.swFilter->Checked());
     EXPECT_FALSE(w.gbLNAControl->isEnabled());
     EXPECT_FALSE(w.gbPosition->isEnabled());
+    EXPECT_EQ(w.lvProperties->columnCount(), 0);
     for (TTimer* t : {w.tmrStatus.get(), w.tmrHoming.get()}) {
         EXPECT_FALSE(t->Enabled());
         EXPECT_EQ(t->Interval(), 250);
@@ -161,4 +165,39 @@ TEST_F(Startup, TheServoLibrarysMessageBoxReachesTheDesktop)
     CreateAntennaWindows();
     SimpleMsgBox("Testing testing 123");
     EXPECT_EQ(desktop.messages, QStringList({"Antenna|Testing testing 123"}));
+}
+
+TEST_F(Startup, EveryButtonCaptionFitsItsButton)
+{
+    CreateAntennaWindows();
+    for (TForm* window : std::initializer_list<TForm*>{frmAntenna, frmAbout}) {
+        for (QPushButton* b : window->findChildren<QPushButton*>()) {
+            SCOPED_TRACE(b->text().toStdString());
+            EXPECT_LE(QFontMetrics(b->font()).horizontalAdvance(b->text()), b->width() - 6);
+        }
+    }
+}
+
+// Runs the message loop, which ends the application object's run: keep last.
+TEST_F(Startup, TheLoopEndsWhenTheMainWindowClosesAndTheOthersGoWithoutTheirCloseHandlers)
+{
+    bool shownByTheLoop = false;
+    int otherCloses = 0;
+    QTimer::singleShot(0, [&] {
+        shownByTheLoop = frmAntenna->Visible();
+        for (TForm* window : std::initializer_list<TForm*>{frmSkyMap, frmMount, frmAbout}) {
+            window->OnClose = [&](QObject*, TCloseAction&) { ++otherCloses; };
+            window->show();
+        }
+        frmAntenna->close();
+    });
+    Antenna();
+
+    EXPECT_TRUE(shownByTheLoop);
+    EXPECT_EQ(otherCloses, 0);
+    EXPECT_EQ(Seen(globalsNow()), (Seen{false, false, false, false})) << "the windows are destroyed";
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKeyReadOnly(AntennaKey));
+    EXPECT_EQ(reg.ReadInteger("Top"), 100) << "the main window's close handler ran";
+    EXPECT_TRUE(desktop.errors.isEmpty()) << desktop.errors.join("\n").toStdString();
 }
