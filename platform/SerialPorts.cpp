@@ -10,25 +10,18 @@
 #include <QFormLayout>
 #include <QSocketNotifier>
 #include <algorithm>
-#include <fcntl.h>
+#include <cstdlib>
 #include <libudev.h>
-#include <linux/serial.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 namespace {
 
 // A ttyS node exists for every possible UART; only those with hardware behind
-// them report a known port type.
-bool isRealUart(const char* node)
+// them report a known port type (0 is unknown). Read from sysfs rather than
+// by opening the port, which would toggle the modem lines of a device on it.
+bool isRealUart(udev_device* dev)
 {
-    const int fd = ::open(node, O_RDWR | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
-        return false;
-    serial_struct info{};
-    const bool real = ::ioctl(fd, TIOCGSERIAL, &info) == 0 && info.type != PORT_UNKNOWN;
-    ::close(fd);
-    return real;
+    const char* type = udev_device_get_sysattr_value(dev, "type");
+    return type && std::atoi(type) != 0;
 }
 
 QString text(const char* s) { return s ? QString::fromUtf8(s).trimmed() : QString(); }
@@ -53,7 +46,7 @@ void addSystemPorts(std::vector<TSerialPortInfo>& out)
         const QString path = text(node);
         // Ports without a device behind them (virtual consoles, ptys) have no parent.
         if (number > 0 && number < rotor::ports::kExtraBase && parent
-            && (!path.startsWith(QLatin1String("/dev/ttyS")) || isRealUart(node))) {
+            && (!path.startsWith(QLatin1String("/dev/ttyS")) || isRealUart(dev))) {
             TSerialPortInfo info{number, path, {}, {}, text(udev_device_get_driver(parent)), {}};
             if (udev_device* usb = udev_device_get_parent_with_subsystem_devtype(dev, "usb", "usb_device")) {
                 info.description = text(udev_device_get_sysattr_value(usb, "product"));

@@ -60,6 +60,22 @@ TEST_F(FormatsTest, GeneralFormatWithTwoDigits)
         EXPECT_EQ(FormatGeneral(c.value, 2), c.text) << c.value;
 }
 
+TEST_F(FormatsTest, GeneralFormatWithFifteenDigits)
+{
+    struct Case {
+        double value;
+        const char* text;
+    } cases[] = {
+        {double(6.0f * 6.0f), "36"},
+        {double(0.1f), "0.100000001490116"},  // a 32-bit result shows its own digits
+        {1.0 / 3, "0.333333333333333"},
+        {-2.5, "-2.5"},
+        {123456789012345678.0, "1.23456789012346E17"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatGeneral(c.value, 15), c.text) << c.value;
+}
+
 TEST_F(FormatsTest, FormatDataRightAlignsTwoDecimalsOrAnExponent)
 {
     struct Case {

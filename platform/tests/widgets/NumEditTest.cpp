@@ -242,6 +242,19 @@ TEST_F(TargetChain, ADraggedTargetInTheZoneSnapsBelowItThroughANestedEvent)
     EXPECT_DOUBLE_EQ(elMotorRed, 30);
 }
 
+TEST_F(TargetChain, ASetTargetInTheZoneRunsTheDragsChainThenMeetsTheSnappedTextSilently)
+{
+    layOut(170, 50);
+    SetAzYellow(178);
+    // The hand's assignment as in the drag (178, then the nested 174); the
+    // box's own 178 then raises once and its snap back to 174 raises nothing.
+    EXPECT_EQ(events, (QStringList{"neAz 178.0", "neAz 174.0", "neAz 178.0"}));
+    EXPECT_DOUBLE_EQ(azYellow->Value(), 174);
+    EXPECT_DOUBLE_EQ(neAz.Value(), 174);
+    EXPECT_EQ(neAz.Text(), "174.0");
+    EXPECT_DOUBLE_EQ(azMotorRed, 1);
+}
+
 TEST_F(TargetChain, ASetTargetInTheZoneComparesTheInnerTextWithTheTextBeforeTheOuter)
 {
     layOut(170, 50);
