@@ -98,6 +98,7 @@ void TfrmAntenna::bindHandlers()
     onClicked(btnSerialConfig, [this](QObject* s) { btnSerialConfigClick(s); });
     onClicked(btnSearchAgain, [this](QObject* s) { btnSearchAgainClick(s); });
     comPorts.OnDeviceChange = [this] { HandleEvent([this] { WMDeviceChange(); }); };
+    comPorts.StartWatching();  // device arrivals and removals reach WMDeviceChange
     onClicked(btnTest, [this](QObject* s) { btnTestClick(s); });
     onClicked(btnSimpleMsgBox, [this](QObject* s) { btnSimpleMsgBoxClick(s); });
 }

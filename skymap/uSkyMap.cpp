@@ -63,8 +63,9 @@ void TfrmSkyMap::FormCreate(QObject*)
     pnlSkyMap->move(pnlVertScroll->width(), pnlControls->height());
     pnlSkyMap->resize(950, 490);
     const int innerTopBar = 21;
-    resize(pnlSkyMap->width() + pnlVertScroll->width() + 20,
-           pnlSkyMap->height() + innerTopBar + 55);
+    // A tool window: fixed size.
+    setFixedSize(pnlSkyMap->width() + pnlVertScroll->width() + 20,
+                 pnlSkyMap->height() + innerTopBar + 55);
     imgSkyMap->setGeometry(0, 0, ChartWidth, ChartHeight);
     pnlVertScroll->resize(pnlVertScroll->width(), pnlSkyMap->height());
     pnlStatusBars->setGeometry(0, height() - 24, width(), 24);

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QGroupBox>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
@@ -165,6 +166,17 @@ TEST_F(Startup, TheServoLibrarysMessageBoxReachesTheDesktop)
     CreateAntennaWindows();
     SimpleMsgBox("Testing testing 123");
     EXPECT_EQ(desktop.messages, QStringList({"Antenna|Testing testing 123"}));
+}
+
+TEST_F(Startup, SkyMapPlacesItsChartAndTakesItsFixedSize)
+{
+    CreateAntennaWindows();
+    const TfrmSkyMap& m = *frmSkyMap;
+    EXPECT_EQ(m.pnlSkyMap->geometry(), QRect(33, 26, 950, 490));
+    EXPECT_EQ(m.imgSkyMap->geometry(), QRect(0, 0, 942, 485)) << "the chart whole at the panel's top left";
+    EXPECT_EQ(m.pnlVertScroll->height(), 490);
+    EXPECT_EQ(m.size(), QSize(1003, 566));
+    EXPECT_EQ(m.minimumSize(), m.maximumSize()) << "a tool window keeps its size";
 }
 
 TEST_F(Startup, EveryButtonCaptionFitsItsButton)
