@@ -3,6 +3,9 @@
 #include "motor/rotor/Rotor.h"
 
 #include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <string>
 
 namespace ServoNet {
 
@@ -24,9 +27,15 @@ RotorApi& table() {
   return api;
 }
 
-// Whole degrees only: a fraction of a degree never moves the motor.
+// Whole degrees only: a fraction of a degree never moves the motor. A target
+// whose count does not fit 32 bits (or is not a number) is refused rather
+// than wrapped into some other position.
 int32_t wholeDegreeCounts(double degrees, int32_t perDegree) {
-  return static_cast<int32_t>(std::trunc(degrees)) * perDegree;
+  const double counts = std::trunc(degrees) * perDegree;
+  if (!(std::abs(counts) <= std::numeric_limits<int32_t>::max()))
+    throw std::out_of_range("Trajectory target " + std::to_string(degrees) +
+                            " degrees is out of range");
+  return static_cast<int32_t>(counts);
 }
 
 int32_t readPosition(uint8_t addr) {

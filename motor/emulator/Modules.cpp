@@ -112,17 +112,6 @@ Frame ServoModule::handle(const Frame& req) {
                      static_cast<int16_t>(getU16(p, 4)), static_cast<int16_t>(getU16(p, 6)),
                      p[8], p[9], static_cast<int16_t>(getU16(p, 10)), p[12], p[13], p[14]};
       return reply(req, true);
-    case kGetGain: {
-      if (!p.empty()) return reply(req, false);
-      Frame r = reply(req, true);
-      for (int16_t v : {gains_.Kp, gains_.Kd, gains_.Ki, gains_.Il})
-        putU16(r.payload, static_cast<uint16_t>(v));
-      r.payload.push_back(gains_.Ol);
-      r.payload.push_back(gains_.Cl);
-      putU16(r.payload, static_cast<uint16_t>(gains_.El));
-      r.payload.insert(r.payload.end(), {gains_.Sr, gains_.Dc, gains_.Sm});
-      return r;
-    }
     default: return reply(req, false);
   }
 }

@@ -40,9 +40,7 @@ class ServoModule final : public Module {
   uint8_t status() const { return status_; }
   bool moveDone() const { return status_ & proto::kMoveDone; }
   bool stalled() const { return status_ & proto::kStalled; }
-  bool moving() const { return drive_ != Drive::Idle && !stalled(); }
   const Gains& gains() const { return gains_; }
-  int32_t target() const { return target_; }
 
  private:
   enum class Drive { Idle, Position, OpenLoop };

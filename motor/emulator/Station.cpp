@@ -105,11 +105,9 @@ uint64_t Station::requestsHandled() const {
   return handled_;
 }
 
-}  // namespace rotor::emu
-
-namespace rotor::emu {
 uint64_t Station::bytesOnWire() const {
   std::lock_guard lock(mutex_);
   return wireBytes_;
 }
+
 }  // namespace rotor::emu

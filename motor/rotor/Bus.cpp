@@ -21,14 +21,12 @@ Bus::Outcome Bus::attempt(const std::vector<uint8_t>& request, uint8_t addr, uin
   const auto deadline =
       Deadline::after(timing_.replyTimeout + wireTime(request.size() + maxReply));
   transport_->write(request, deadline);
-  bytesSent_ += request.size();
   parser_.reset();
   std::array<uint8_t, 64> buf{};
   bool garbled = false;
   for (;;) {
     const std::size_t n = transport_->read(buf, deadline);
     if (n == 0) return garbled ? Outcome::Garbled : Outcome::Silent;
-    bytesReceived_ += n;
     for (std::size_t i = 0; i < n; ++i) {
       const auto r = parser_.feed(buf[i]);
       if (r == FrameParser::Result::Error) {

@@ -28,10 +28,6 @@ class Bus {
   // Discovery: true when a module answers at addr.
   bool probe(uint8_t addr);
 
-  const std::string name() const { return transport_->name(); }
-  uint64_t bytesSent() const { return bytesSent_; }
-  uint64_t bytesReceived() const { return bytesReceived_; }
-
  private:
   enum class Outcome { Reply, Silent, Garbled };
   Outcome attempt(const std::vector<uint8_t>& request, uint8_t addr, uint8_t cmd, Frame& reply);
@@ -41,8 +37,6 @@ class Bus {
   int32_t baud_;
   BusTiming timing_;
   FrameParser parser_{FrameKind::Reply};
-  uint64_t bytesSent_ = 0;
-  uint64_t bytesReceived_ = 0;
 };
 
 }  // namespace rotor

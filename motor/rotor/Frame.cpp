@@ -34,7 +34,6 @@ void FrameParser::reset() {
 }
 
 FrameParser::Result FrameParser::feed(uint8_t byte) {
-  fault_ = Fault::None;
   if (state_ != State::Hunt && state_ != State::Crc) crc_ = crc8(std::span(&byte, 1), crc_);
   switch (state_) {
     case State::Hunt:
@@ -59,7 +58,6 @@ FrameParser::Result FrameParser::feed(uint8_t byte) {
     case State::Len:
       if (byte > proto::kMaxPayload) {
         state_ = State::Hunt;
-        fault_ = Fault::BadLength;
         return Result::Error;
       }
       len_ = byte;
@@ -72,11 +70,7 @@ FrameParser::Result FrameParser::feed(uint8_t byte) {
       return Result::NeedMore;
     case State::Crc:
       state_ = State::Hunt;
-      if (byte != crc_) {
-        fault_ = Fault::BadChecksum;
-        return Result::Error;
-      }
-      return Result::Frame;
+      return byte == crc_ ? Result::Frame : Result::Error;
   }
   return Result::NeedMore;
 }

@@ -29,7 +29,6 @@ std::vector<uint8_t> encodeFrame(FrameKind kind, const Frame& frame);
 class FrameParser {
  public:
   enum class Result { NeedMore, Frame, Error };
-  enum class Fault { None, BadLength, BadChecksum };
 
   explicit FrameParser(FrameKind kind) : kind_(kind) {}
 
@@ -37,7 +36,6 @@ class FrameParser {
   // for the next sync byte.
   Result feed(uint8_t byte);
   const Frame& frame() const { return frame_; }
-  Fault lastFault() const { return fault_; }
   void reset();
 
  private:
@@ -48,7 +46,6 @@ class FrameParser {
   Frame frame_;
   uint8_t len_ = 0;
   uint8_t crc_ = 0;
-  Fault fault_ = Fault::None;
 };
 
 // Little-endian packing of payload fields.

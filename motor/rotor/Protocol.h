@@ -19,7 +19,6 @@ enum Cmd : uint8_t {
   kLoadTraj = 0x12,
   kStopMotor = 0x13,
   kSetGain = 0x14,
-  kGetGain = 0x15,
   kIoBitDir = 0x20,
   kIoGetPwm = 0x21,
   kIoSetPwm = 0x22,

@@ -18,6 +18,7 @@ constexpr int kMaxModules = 32;
 // values without touching a line. Lost: calls raise until the next NetInit
 // or NetShutdown, so a pulled adapter is never mistaken for a quiet module.
 struct Line {
+  rotor::BusTiming timing;
   std::unique_ptr<rotor::Bus> bus;
   std::string lostMessage;
   std::array<uint8_t, 256> status{};
@@ -61,6 +62,10 @@ bool accepted(const rotor::Frame& reply) { return (reply.status & rotor::proto::
 
 void rotor::setMessageBoxSink(MessageBoxSink s) { sink() = std::move(s); }
 
+void rotor::setReplyTimeout(std::chrono::milliseconds timeout) {
+  line().timing.replyTimeout = timeout;
+}
+
 int32_t NetInit(const char* portName, int32_t baudRate) {
   NetShutdown();
   const std::string name = portName ? portName : "";
@@ -68,7 +73,8 @@ int32_t NetInit(const char* portName, int32_t baudRate) {
   const std::string path = rotor::ports::resolvePortName(name);
   if (path.empty())
     throw rotor::PortError("Cannot open serial port " + name + ": no device has that number");
-  line().bus = std::make_unique<rotor::Bus>(rotor::SerialTransport::open(path, baudRate), baudRate);
+  line().bus = std::make_unique<rotor::Bus>(rotor::SerialTransport::open(path, baudRate),
+                                            baudRate, line().timing);
   int32_t count = 0;
   try {
     while (count < kMaxModules && line().bus->probe(static_cast<uint8_t>(count + 1))) ++count;

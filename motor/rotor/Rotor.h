@@ -2,12 +2,16 @@
 // The servo-network library: the 17 functions the program calls by name,
 // and the message-box sink the program installs at start.
 //
-// Calls before NetInit (or after NetShutdown) touch no line and return
+// The 17 functions have C linkage so they are exported under these plain
+// names. Calls before NetInit (or after NetShutdown) touch no line and return
 // neutral values. Line failures raise rotor::Error (see Errors.h).
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
+
+extern "C" {
 
 int32_t NetInit(const char* portName, int32_t baudRate);
 void NetShutdown();
@@ -30,11 +34,17 @@ void Version(char* buffer);
 int32_t SimpleMsgBox(const char* text);
 float PowerOf2(float value);
 
+}  // extern "C"
+
 namespace rotor {
 
 // Shows a text to the operator and returns the box's answer. The library
 // knows no GUI toolkit; without a sink SimpleMsgBox writes to stderr.
 using MessageBoxSink = std::function<int32_t(const std::string& text)>;
 void setMessageBoxSink(MessageBoxSink sink);
+
+// For tests against an emulator that answers at once: the module's turn-around
+// allowed on lines that later NetInit calls open (100 ms unless set).
+void setReplyTimeout(std::chrono::milliseconds timeout);
 
 }  // namespace rotor

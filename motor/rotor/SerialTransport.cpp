@@ -24,15 +24,15 @@ speed_t speedFor(int32_t baud) {
   }
 }
 
-std::string openFailure(const std::string& path, int err) {
+}  // namespace
+
+std::string openFailureMessage(const std::string& path, int err) {
   std::string msg = "Cannot open serial port " + path + ": " + std::strerror(err);
   if (err == EACCES || err == EPERM)
     msg += ". The user needs access to the serial device (for example membership of the "
            "'dialout' group).";
   return msg;
 }
-
-}  // namespace
 
 bool isSupportedBaud(int32_t baud) { return speedFor(baud) != 0; }
 
@@ -41,7 +41,7 @@ std::unique_ptr<SerialTransport> SerialTransport::open(const std::string& path, 
     throw PortError("Unsupported baud rate " + std::to_string(baud) + " for " + path +
                     " (use 9600, 19200, 38400, 57600 or 115200)");
   const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) throw PortError(openFailure(path, errno));
+  if (fd < 0) throw PortError(openFailureMessage(path, errno));
   std::unique_ptr<SerialTransport> port(new SerialTransport(path, fd));
 
   termios tio{};

@@ -28,6 +28,10 @@ class SerialTransport final : public Transport {
   int fd_;
 };
 
+// The operator's message for a port that cannot be opened: the port, the
+// system's reason for errno err, and for a permission error what to do.
+std::string openFailureMessage(const std::string& path, int err);
+
 // True for 9600, 19200, 38400, 57600 and 115200.
 bool isSupportedBaud(int32_t baud);
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 using namespace rotor;
@@ -94,6 +95,60 @@ TEST(FrameParser, RandomBytesNeverYieldABadFrame) {
   emu::Station station;
   for (std::size_t i = 0; i < noise.size(); i += 997)
     station.receive(std::span(noise).subspan(i, std::min<std::size_t>(997, noise.size() - i)));
+}
+
+// A line that hands the reply over in two reads, the first of `split` bytes.
+class SplitTransport final : public Transport {
+ public:
+  SplitTransport(emu::Station& station, std::size_t split) : station_(station), split_(split) {}
+  void write(std::span<const uint8_t> bytes, const Deadline&) override {
+    pending_ = station_.receive(bytes);
+    first_ = true;
+  }
+  std::size_t read(std::span<uint8_t> buffer, const Deadline&) override {
+    const std::size_t n = std::min({buffer.size(), pending_.size(), first_ ? split_ : buffer.size()});
+    std::copy_n(pending_.begin(), n, buffer.begin());
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<long>(n));
+    first_ = false;
+    return n;
+  }
+  void discardInput() override { pending_.clear(); }
+  std::string name() const override { return "split"; }
+
+ private:
+  emu::Station& station_;
+  std::size_t split_;
+  std::vector<uint8_t> pending_;
+  bool first_ = true;
+};
+
+TEST(FrameSplit, AReplyArrivingInTwoPiecesIsTakenWhole) {
+  emu::Station station;
+  const std::size_t replySize = 6 + 4;  // read status with the position
+  for (std::size_t split = 1; split < replySize; ++split) {
+    Bus bus(std::make_unique<SplitTransport>(station, split), 19200);
+    const uint8_t items[] = {proto::kSendPos};
+    const uint64_t before = station.requestsHandled();
+    const Frame reply = bus.transact(3, proto::kReadStatus, items);
+    EXPECT_EQ(reply.payload.size(), 4u) << split;
+    EXPECT_EQ(station.requestsHandled(), before + 1) << "retried at split " << split;
+  }
+}
+
+TEST(FrameSplit, ARequestArrivingInTwoPiecesIsAnsweredOnce) {
+  std::vector<uint8_t> position;
+  putU32(position, static_cast<uint32_t>(-1234));
+  const auto request = encodeFrame(FrameKind::Request, Frame{2, proto::kSetPos, 0, position});
+  for (std::size_t split = 1; split < request.size(); ++split) {
+    emu::Station station;
+    const std::span<const uint8_t> bytes(request);
+    EXPECT_TRUE(station.receive(bytes.first(split)).empty()) << split;
+    const auto replies = parseAll(FrameKind::Reply, station.receive(bytes.subspan(split)));
+    ASSERT_EQ(replies.size(), 1u) << split;
+    EXPECT_EQ(replies[0].cmd, proto::kSetPos);
+    EXPECT_EQ(replies[0].status & proto::kCmdError, 0);
+    EXPECT_EQ(station.counter(2), -1234) << split;
+  }
 }
 
 struct FaultCase {

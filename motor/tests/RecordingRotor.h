@@ -38,7 +38,10 @@ void log(const char* name, A... args) {
 
 inline ServoNet::RotorApi api() {
   ServoNet::RotorApi a{};
-  a.NetInit = [](const char*, int32_t baud) { log("NetInit", baud); return script().modules; };
+  a.NetInit = [](const char* name, int32_t baud) {
+    script().calls.push_back("NetInit(" + std::string(name) + "," + std::to_string(baud) + ")");
+    return script().modules;
+  };
   a.NetShutdown = [] { log("NetShutdown"); };
   a.NetNoOp = [](uint8_t ad) { log("NetNoOp", ad); return true; };
   a.NetGetStat = [](uint8_t ad) { log("NetGetStat", ad); return script().status[ad]; };

@@ -1,19 +1,27 @@
 // The real library against the emulated modules over a pseudo-terminal.
-// Simulated time moves only per request handled (or by hand), so nothing
-// here waits on the clock.
+// Simulated time moves only per request handled (or by hand). The emulator
+// here answers at once, so a short reply time-out proves the same as the
+// real one: only silent modules and discovery's last address wait on it.
 
 #include "motor/ServoNet.h"
 #include "motor/emulator/PtyServer.h"
 #include "motor/rotor/Errors.h"
 #include "motor/rotor/Rotor.h"
+#include "motor/rotor/SerialTransport.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
+#include <dlfcn.h>
 #include <memory>
 
 namespace {
 
 using rotor::emu::Fault;
+
+constexpr int32_t kBaud = 115200;
+constexpr std::chrono::milliseconds kReplyTimeout{50};
 
 rotor::emu::StationConfig testConfig(int modules = 3) {
   return {.modules = modules, .homeDistance = 600, .timeScale = 0, .frameStep = 0.005};
@@ -21,7 +29,10 @@ rotor::emu::StationConfig testConfig(int modules = 3) {
 
 class RotorLine : public ::testing::Test {
  protected:
-  void SetUp() override { start(testConfig()); }
+  void SetUp() override {
+    rotor::setReplyTimeout(kReplyTimeout);
+    start(testConfig());
+  }
   void TearDown() override { NetShutdown(); }
 
   void start(rotor::emu::StationConfig config) {
@@ -29,7 +40,7 @@ class RotorLine : public ::testing::Test {
     station = std::make_unique<rotor::emu::Station>(config);
     server = std::make_unique<rotor::emu::PtyServer>(*station);
   }
-  int32_t init() { return NetInit(server->devicePath().c_str(), 19200); }
+  int32_t init() { return NetInit(server->devicePath().c_str(), kBaud); }
 
   std::unique_ptr<rotor::emu::Station> station;
   std::unique_ptr<rotor::emu::PtyServer> server;
@@ -39,7 +50,7 @@ TEST_F(RotorLine, CountsTheModulesThatAnswer) {
   for (int n : {0, 2, 3, 4}) {
     start(testConfig(n));
     EXPECT_EQ(init(), n);
-    EXPECT_EQ(ServoNet::ServoNetInit(server->devicePath(), 19200), n == 3);
+    EXPECT_EQ(ServoNet::ServoNetInit(server->devicePath(), kBaud), n == 3);
   }
 }
 
@@ -163,6 +174,23 @@ TEST_P(RotorBadPort, NamesThePortAndTheReason) {
   EXPECT_FALSE(NetNoOp(3));
 }
 
+TEST(RotorOpenFailure, NamesThePortTheReasonAndForAccessTheGroup) {
+  struct Case {
+    int err;
+    const char* reason;
+    bool accessHint;
+  } cases[] = {{EACCES, "Permission denied", true},
+               {EPERM, "Operation not permitted", true},
+               {ENOENT, "No such file or directory", false},
+               {EBUSY, "Device or resource busy", false}};
+  for (const auto& c : cases) {
+    const std::string what = rotor::openFailureMessage("/dev/ttyUSB0", c.err);
+    EXPECT_EQ(what.rfind("Cannot open serial port /dev/ttyUSB0: ", 0), 0u) << what;
+    EXPECT_NE(what.find(c.reason), std::string::npos) << what;
+    EXPECT_EQ(what.find("dialout") != std::string::npos, c.accessHint) << what;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, RotorBadPort,
     ::testing::Values(BadPort{"Missing", "/dev/ttyNoSuchRotor", "No such file or directory"},
@@ -202,6 +230,15 @@ TEST_F(RotorLine, LostLineRaisesUntilTheNextInit) {
   start(testConfig());
   EXPECT_EQ(init(), 3);
   EXPECT_TRUE(NetNoOp(3));
+}
+
+// The program finds the library's functions by their plain names.
+TEST(RotorLibrary, ExportsTheSeventeenFunctionsByName) {
+  for (const char* name :
+       {"NetInit", "NetShutdown", "NetNoOp", "NetGetStat", "NetReadStatus", "ServoGetPos",
+        "ServoSetPos", "ServoResetPos", "ServoLoadTraj", "ServoStopMotor", "ServoSetGain2",
+        "IoBitDirOut", "IoGetPWMVal", "IoSetPWMVal", "Version", "SimpleMsgBox", "PowerOf2"})
+    EXPECT_NE(::dlsym(RTLD_DEFAULT, name), nullptr) << name;
 }
 
 TEST(RotorLibrary, VersionSquareAndMessageBox) {

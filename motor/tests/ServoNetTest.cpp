@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
 using recording::script;
 using Calls = std::vector<std::string>;
 
@@ -43,15 +47,32 @@ INSTANTIATE_TEST_SUITE_P(Cases, TrajectoryTest,
                          ::testing::Values(TrajCase{true, 0.9, 0}, TrajCase{true, 1.0, 628},
                                            TrajCase{true, -0.5, 0}, TrajCase{true, -1.5, -628},
                                            TrajCase{true, 179.99, 179 * 628},
+                                           TrajCase{true, 3419559.9, 3419559 * 628},
+                                           TrajCase{true, -3419559.9, -3419559 * 628},
                                            TrajCase{false, 0.1, 0}, TrajCase{false, 90, 90 * 1321},
-                                           TrajCase{false, 180, 180 * 1321}));
+                                           TrajCase{false, 180, 180 * 1321},
+                                           TrajCase{false, -1625649.5, -1625649 * 1321}));
+
+// A target without a 32-bit count must not move a motor anywhere.
+TEST_F(ServoNetTest, TrajectoryWithoutAWholeCountIsRefused) {
+  const double inf = std::numeric_limits<double>::infinity();
+  for (double degrees : {std::nan(""), inf, -inf, 3419560.0, -3419560.0, 1e300}) {
+    EXPECT_THROW(ServoNet::setAzimuthTrajectory(degrees), std::out_of_range) << degrees;
+  }
+  for (double degrees : {std::nan(""), 1625650.0, -1625650.0})
+    EXPECT_THROW(ServoNet::setElevationTrajectory(degrees), std::out_of_range) << degrees;
+  EXPECT_TRUE(calls().empty());
+}
 
 TEST_F(ServoNetTest, InitNeedsExactlyThreeModules) {
   for (int32_t n : {0, 1, 2, 3, 4}) {
     script().modules = n;
     EXPECT_EQ(ServoNet::ServoNetInit("/dev/ttyUSB0", 19200), n == 3) << n << " modules";
   }
-  EXPECT_EQ(calls().front(), "NetInit(19200)");
+  EXPECT_EQ(calls(), Calls(5, "NetInit(/dev/ttyUSB0,19200)"));
+  script().calls.clear();
+  ServoNet::ServoNetInit("COM97", 9600);
+  EXPECT_EQ(calls(), Calls{"NetInit(COM97,9600)"});
 }
 
 TEST_F(ServoNetTest, InitPassesLibraryErrorsOn) {
@@ -86,18 +107,19 @@ TEST_F(ServoNetTest, PositionsAndMoveDoneRefreshFirst) {
                             "NetGetStat(2)", "ServoSetPos(3,7)", "ServoSetPos(2,-8)"}));
 }
 
+// The gain calls sit in a silent guard: a failure ends the guard, not setHome.
 TEST_F(ServoNetTest, SetHomeDrivesThenLoadsGainsAndAnswersFalse) {
-  EXPECT_FALSE(ServoNet::setHome());
-  EXPECT_EQ(calls(), (Calls{"ServoLoadTraj(3,200,0,0,0,75)", "ServoLoadTraj(2,200,0,0,0,150)",
-                            "ServoSetGain2(2,100,1000,0,0,255,0,20000,1,0,1)",
-                            "ServoSetGain2(3,100,1000,0,0,255,0,16000,1,0,1)"}));
-}
-
-TEST_F(ServoNetTest, SetHomeSwallowsGainFailureSkippingTheRest) {
-  script().failGainCall = 1;
-  EXPECT_FALSE(ServoNet::setHome());
-  EXPECT_EQ(calls().size(), 3u);
-  EXPECT_EQ(calls().back(), "ServoSetGain2(2,100,1000,0,0,255,0,20000,1,0,1)");
+  const Calls all{"ServoLoadTraj(3,200,0,0,0,75)", "ServoLoadTraj(2,200,0,0,0,150)",
+                  "ServoSetGain2(2,100,1000,0,0,255,0,20000,1,0,1)",
+                  "ServoSetGain2(3,100,1000,0,0,255,0,16000,1,0,1)"};
+  for (int failing : {0, 1, 2}) {
+    script() = recording::Script{};
+    script().failGainCall = failing;
+    bool result = true;
+    EXPECT_NO_THROW(result = ServoNet::setHome()) << "gain call " << failing << " failing";
+    EXPECT_FALSE(result);
+    EXPECT_EQ(calls(), Calls(all.begin(), all.begin() + (failing == 1 ? 3 : 4))) << failing;
+  }
 }
 
 TEST_F(ServoNetTest, SetHomeLetsDriveFailureThrough) {
