@@ -42,7 +42,7 @@ bool isOpen() {
 
 void closeLine() { line().bus.reset(); }
 
-// One exchange; nullptr-free callers only. Updates the cached status byte.
+// One exchange on the open line (callers check isOpen first); keeps the status byte.
 rotor::Frame exchange(uint8_t addr, uint8_t cmd, std::span<const uint8_t> payload = {}) {
   Line& l = line();
   try {

@@ -224,9 +224,18 @@ TEST_F(RotorLine, OneBadReplyIsRetried) {
 
 TEST_F(RotorLine, LostLineRaisesUntilTheNextInit) {
   ASSERT_EQ(init(), 3);
+  const std::string port = server->devicePath();
   server->hangUp();
-  EXPECT_THROW(NetNoOp(3), rotor::LineLostError);
+  try {
+    NetNoOp(3);
+    FAIL() << "no error";
+  } catch (const rotor::LineLostError& e) {
+    EXPECT_NE(std::string(e.what()).find("The serial line " + port + " was lost"),
+              std::string::npos) << e.what();
+  }
   EXPECT_THROW(ServoNet::getAzMotorPosition(), rotor::LineLostError);
+  NetShutdown();  // Off after a lost line
+  EXPECT_FALSE(NetNoOp(3));
   start(testConfig());
   EXPECT_EQ(init(), 3);
   EXPECT_TRUE(NetNoOp(3));
