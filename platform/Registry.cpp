@@ -289,7 +289,9 @@ struct Store {
         if (!out.open(QIODevice::WriteOnly))
             return false;
         const QByteArray bytes = text.toUtf8();
-        if (out.write(bytes) != bytes.size()) {
+        // commit() can report success after a failed buffered write and
+        // replace the file with a torn one, so flush and check first.
+        if (out.write(bytes) != bytes.size() || !out.flush()) {
             out.cancelWriting();
             return false;
         }

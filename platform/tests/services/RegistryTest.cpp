@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <csignal>
+#include <sys/resource.h>
 #include "platform/testing/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -231,6 +233,28 @@ TEST_F(RegistryTest, AReadOnlyFolderFailsToSetData)
     EXPECT_FALSE(other.DeleteKey(kMount));
     EXPECT_EQ(reg.ReadInteger("MountType"), 2);  // what was there stays readable
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+TEST_F(RegistryTest, AWriteThatTheDiskRefusesFailsAndKeepsTheOldFile)
+{
+    ASSERT_TRUE(reg.OpenKey(kMount, true));
+    reg.WriteInteger("MountType", 2);
+    const QString before = fileText();
+
+    // A file-size limit makes the write fail the way a full disk does.
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 512;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const std::string error = readError([&] { reg.WriteString("GridSquare", QString(4096, 'x')); });
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(error, "Failed to set data for 'GridSquare'");
+    EXPECT_EQ(fileText(), before);
+    EXPECT_EQ(reg.ReadInteger("MountType"), 2);
 }
 
 TEST_F(RegistryTest, AFolderThatCannotBeMadeLeavesTheKeyUncreated)
