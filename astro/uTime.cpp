@@ -7,6 +7,7 @@
 
 #include "astro/TimeString.h"
 #include "astro/UtcClock.h"
+#include "astro/Wrap.h"
 
 namespace {
 
@@ -21,34 +22,61 @@ bool isLeapYear(unsigned y) {
   return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
 }
 
-}  // namespace
-
-void getStationTime(SYSTEMTIME& StationTime) {
+// The clock reading broken down as the system's time record. Inline, so that
+// the Julian date computes only the fields it reads.
+inline SYSTEMTIME stationTimeNow() {
   namespace ch = std::chrono;
   const auto t = ch::floor<ch::milliseconds>(astro::utcNow() +
                                              ch::minutes{OruvanNetBias});
   const ch::sys_days date = ch::floor<ch::days>(t);
   const ch::year_month_day ymd{date};
-  const ch::hh_mm_ss tod{t - date};
-  StationTime.wYear = static_cast<std::uint16_t>(int(ymd.year()));
-  StationTime.wMonth = static_cast<std::uint16_t>(unsigned(ymd.month()));
-  StationTime.wDayOfWeek =
-      static_cast<std::uint16_t>(ch::weekday{date}.c_encoding());
-  StationTime.wDay = static_cast<std::uint16_t>(unsigned(ymd.day()));
-  StationTime.wHour = static_cast<std::uint16_t>(tod.hours().count());
-  StationTime.wMinute = static_cast<std::uint16_t>(tod.minutes().count());
-  StationTime.wSecond = static_cast<std::uint16_t>(tod.seconds().count());
-  StationTime.wMilliseconds =
-      static_cast<std::uint16_t>(tod.subseconds().count());
+  // Every field straight from the milliseconds of the day, none waiting for
+  // the one before.
+  const auto ms = static_cast<std::uint32_t>((t - date).count());
+  SYSTEMTIME st;
+  st.wYear = static_cast<std::uint16_t>(int(ymd.year()));
+  st.wMonth = static_cast<std::uint16_t>(unsigned(ymd.month()));
+  st.wDayOfWeek = static_cast<std::uint16_t>(ch::weekday{date}.c_encoding());
+  st.wDay = static_cast<std::uint16_t>(unsigned(ymd.day()));
+  st.wHour = static_cast<std::uint16_t>(ms / 3600000);
+  st.wMinute = static_cast<std::uint16_t>(ms / 60000 % 60);
+  st.wSecond = static_cast<std::uint16_t>(ms / 1000 % 60);
+  st.wMilliseconds = static_cast<std::uint16_t>(ms % 1000);
+  return st;
 }
 
-double getCurrentJulian() {
-  SYSTEMTIME st;
-  getStationTime(st);
-  return Julian_Date_of_Year(st.wYear) + DOY(st.wYear, st.wMonth, st.wDay) +
-         Fraction_of_Day(st.wHour, st.wMinute, st.wSecond,
-                         static_cast<std::uint16_t>(st.wMilliseconds / 10));
+// The present Julian date, and that of 0 h UT of the present date.
+struct JulianNow {
+  double day;
+  double now;
+};
+
+inline JulianNow julianNow() {
+  const SYSTEMTIME st = stationTimeNow();
+  const double day =
+      Julian_Date_of_Year(st.wYear) + DOY(st.wYear, st.wMonth, st.wDay);
+  return {day, day + Fraction_of_Day(
+                         st.wHour, st.wMinute, st.wSecond,
+                         static_cast<std::uint16_t>(st.wMilliseconds / 10))};
 }
+
+// Greenwich sidereal angle from the Julian date of 0 h UT and the fraction
+// of the day since then.
+inline double siderealAngle(double jd0, double UT) {
+  const double TU = (jd0 - 2451545.0) / 36525;
+  double GMST =
+      24110.54841 + TU * (8640184.812866 + TU * (0.093104 - TU * 6.2E-6));
+  GMST = Modulus(GMST + secday * omega_E * UT, secday);
+  return twopi * GMST / secday;
+}
+
+}  // namespace
+
+void getStationTime(SYSTEMTIME& StationTime) {
+  StationTime = stationTimeNow();
+}
+
+double getCurrentJulian() { return julianNow().now; }
 
 double Julian_Date_of_Year(double year) {
   const double y = year - 1;
@@ -75,12 +103,7 @@ double Fraction_of_Day(std::uint16_t HR, std::uint16_t mi, std::uint16_t se,
 double ThetaG_JD(double jd) {
   const double shifted = jd + 0.5;
   const double UT = shifted - std::trunc(shifted);
-  const double jd0 = jd - UT;
-  const double TU = (jd0 - 2451545.0) / 36525;
-  double GMST =
-      24110.54841 + TU * (8640184.812866 + TU * (0.093104 - TU * 6.2E-6));
-  GMST = Modulus(GMST + secday * omega_E * UT, secday);
-  return twopi * GMST / secday;
+  return siderealAngle(jd - UT, UT);
 }
 
 double Modulus(double x, double m) {
@@ -92,8 +115,13 @@ double Modulus(double x, double m) {
 }
 
 double GetGSidereal() {
-  const float degrees =
-      static_cast<float>(ThetaG_JD(getCurrentJulian()) * 57.29577951308232);
+  // The clock gives the Julian date of 0 h UT with the time of day, and for
+  // any date it can give, now - day is exactly the fraction of the day that
+  // ThetaG_JD(now) takes apart again: the date's share of the sidereal time
+  // need not wait for the time of day.
+  const JulianNow jd = julianNow();
+  const float degrees = static_cast<float>(
+      siderealAngle(jd.day, jd.now - jd.day) * 57.29577951308232);
   return DegToHrs(degrees);
 }
 
@@ -101,7 +129,7 @@ float GetLSiderealTime(float Lon) {
   const float GST = static_cast<float>(GetGSidereal());
   const float Offset = Lon / 15.0f;
   const float LST = GST + Offset;
-  return LST - 24.0f * std::floor(LST / 24.0f);
+  return astro::wrap(LST, 24.0f);
 }
 
 float RAToHa(float RA, float longitude) {

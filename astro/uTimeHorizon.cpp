@@ -1,6 +1,7 @@
 // Horizon and equatorial conversions for the site at the present moment.
 #include <cmath>
 
+#include "astro/Wrap.h"
 #include "astro/uTime.h"
 
 namespace {
@@ -33,7 +34,7 @@ void RaDecToAzEl(float RA, float DEC, float Lat, float Lon, float& Az,
   const float angle = static_cast<float>(std::atan2(double(y), double(x)));
   const float A = static_cast<float>(angle * kRadToDeg);
   // On the 32-bit value: a hair below 0 becomes 360 exactly.
-  Az = A - 360.0f * std::floor(A / 360.0f);
+  Az = astro::wrap(A, 360.0f);
 }
 
 void AzElToRaDec(float Az, float El, float Lat, float Lon, float& RA,
@@ -50,6 +51,6 @@ void AzElToRaDec(float Az, float El, float Lat, float Lon, float& RA,
   const double y = -cosEl * cosLat * std::sin(az);
   const double x = sinEl - sinLat * SinDec;
   const double H = std::atan2(y, x) * kRadToDeg;  // hour angle, west positive
-  const float Ha = static_cast<float>(H - 360 * std::floor(H / 360));
+  const float Ha = static_cast<float>(astro::wrap(H, 360.0));
   RA = HaToRA(DegToHrs(Ha), Lon);
 }

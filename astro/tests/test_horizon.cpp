@@ -136,6 +136,36 @@ TEST_F(HorizonTest, SineBeyondOneGivesNinetyDegrees) {
   EXPECT_EQ(el, 90.0f);
 }
 
+// Expected bits from a separate step-by-step evaluation that rounds to 32 bits
+// exactly where the conversions hold a 32-bit float and nowhere else; between
+// them the cases show each of those roundings in a last bit.
+TEST_F(HorizonTest, RoundingsShowInTheLastBit) {
+  clock.set(makeUtc(2024, 3, 15, 21, 30, 11, 370));
+  struct Case { float in[4]; float out[2]; };
+  const Case toAzEl[] = {
+      {{22.31f, 50.58f, -48.45f, -178.29f}, {0x1.501202p+3f, -0x1.40e452p+3f}},
+      {{18.42f, 2.02f, 30.12f, -141.57f}, {0x1.0a04bcp+8f, 0x1.5a6016p+3f}},
+      {{5.5f, 20.25f, 52.1f, 5.3f}, {0x1.026f68p+8f, 0x1.146c8ap+5f}},
+  };
+  for (const Case& c : toAzEl) {
+    float az, el;
+    RaDecToAzEl(c.in[0], c.in[1], c.in[2], c.in[3], az, el);
+    EXPECT_EQ(az, c.out[0]) << c.in[0];
+    EXPECT_EQ(el, c.out[1]) << c.in[0];
+  }
+  const Case toRaDec[] = {
+      {{327.28f, 68.7f, 43.71f, -128.36f}, {0x1.70288ap+4f, 0x1.decd9p+5f}},
+      {{71.06f, 30.39f, 15.47f, -123.77f}, {0x1.43e1fp+2f, 0x1.7e080ep+4f}},
+      {{120.5f, 30.25f, 52.1f, 5.3f}, {0x1.964d9ap+3f, 0x1.d76508p+2f}},
+  };
+  for (const Case& c : toRaDec) {
+    float ra, dec;
+    AzElToRaDec(c.in[0], c.in[1], c.in[2], c.in[3], ra, dec);
+    EXPECT_EQ(ra, c.out[0]) << c.in[0];
+    EXPECT_EQ(dec, c.out[1]) << c.in[0];
+  }
+}
+
 TEST(HorizonClockTest, EachConversionReadsTheClockOnce) {
   astro::SteppedUtcClock clock(makeUtc(2024, 3, 15, 21, 30),
                                std::chrono::seconds{1});

@@ -73,3 +73,31 @@ TEST(SunTest, TimeOfDayIsIgnored) {
   EXPECT_EQ(midnight.DEC, late.DEC);
   EXPECT_EQ(midnight.RA, late.RA);
 }
+
+// Expected bits from a separate step-by-step evaluation that rounds to 32 bits
+// exactly where these functions hold a 32-bit float and nowhere else; between
+// them the cases show each of those roundings in a last bit.
+TEST(SunTest, RoundingsShowInTheLastBit) {
+  struct Ecliptic { float lon, lat, dec, ra; };
+  const Ecliptic ecliptic[] = {
+      {285.79f, -36.61f, -0x1.d592ap+5f, 0x1.3a846cp+4f},
+      {278.75f, -72.91f, -0x1.4bea14p+6f, 0x1.247932p+2f},
+      {100, 10, 0x1.0845f6p+5f, 0x1.b23816p+2f},
+  };
+  for (const Ecliptic& c : ecliptic) {
+    const TEquatorialStarLoc loc = EclipticToRaDEC(c.lon, c.lat);
+    EXPECT_EQ(loc.DEC, c.dec) << c.lon;
+    EXPECT_EQ(loc.RA, c.ra) << c.lon;
+  }
+  struct Sun { TTimeSet date; float dec, ra; };
+  const Sun suns[] = {
+      {{2045, 8, 9, 0, 0, 0, 0}, 0x1.f9b1bp+3f, 0x1.29126ap+3f},
+      {{2078, 9, 15, 0, 0, 0, 0}, 0x1.79ecfcp+1f, 0x1.716d1ap+3f},
+      {{2024, 6, 21, 0, 0, 0, 0}, 0x1.7711bap+4f, 0x1.80923ap+2f},
+  };
+  for (const Sun& c : suns) {
+    const TEquatorialStarLoc sun = getSunPosition(c.date);
+    EXPECT_EQ(sun.DEC, c.dec) << c.date.yr;
+    EXPECT_EQ(sun.RA, c.ra) << c.date.yr;
+  }
+}

@@ -1,12 +1,15 @@
 // Clock seam, Julian date, sidereal time, hour angle and sexagesimal text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <numbers>
 
 #include "astro/TimeString.h"
 #include "astro/UtcClock.h"
+#include "astro/Wrap.h"
 #include "astro/uTime.h"
 
 using astro::FixedUtcClock;
@@ -40,18 +43,32 @@ TEST(UtcClockTest, EveryCallReadsTheClockAnew) {
 }
 
 TEST(StationTimeTest, FillsEveryFieldFromUtc) {
-  FixedUtcClock clock(makeUtc(2024, 2, 29, 23, 59, 58, 987));
-  ScopedUtcClock use(clock);
-  SYSTEMTIME st{};
-  getStationTime(st);
-  EXPECT_EQ(st.wYear, 2024);
-  EXPECT_EQ(st.wMonth, 2);
-  EXPECT_EQ(st.wDay, 29);
-  EXPECT_EQ(st.wDayOfWeek, 4);  // a Thursday
-  EXPECT_EQ(st.wHour, 23);
-  EXPECT_EQ(st.wMinute, 59);
-  EXPECT_EQ(st.wSecond, 58);
-  EXPECT_EQ(st.wMilliseconds, 987);
+  struct Case {
+    astro::UtcTime t;
+    std::uint16_t yr, mo, dow, dy, hr, mi, se, ms;
+  };
+  const Case cases[] = {
+      {makeUtc(2024, 2, 29, 23, 59, 58, 987), 2024, 2, 4, 29, 23, 59, 58, 987},
+      // Before 1970 the count is negative: still floored to whole milliseconds.
+      {makeUtc(1970, 1, 1) - 1ns, 1969, 12, 3, 31, 23, 59, 59, 999},
+      {makeUtc(1970, 1, 1), 1970, 1, 4, 1, 0, 0, 0, 0},
+      {makeUtc(2100, 3, 1, 12, 34, 56, 789) + 999999ns,
+       2100, 3, 1, 1, 12, 34, 56, 789},
+      {makeUtc(1677, 9, 22, 1, 2, 3, 4), 1677, 9, 3, 22, 1, 2, 3, 4},
+  };
+  for (const Case& c : cases) {
+    FixedUtcClock clock(c.t);
+    ScopedUtcClock use(clock);
+    SYSTEMTIME st{};
+    getStationTime(st);
+    const std::uint16_t got[] = {st.wYear, st.wMonth, st.wDayOfWeek, st.wDay,
+                                 st.wHour, st.wMinute, st.wSecond,
+                                 st.wMilliseconds};
+    const std::uint16_t want[] = {c.yr, c.mo, c.dow, c.dy,
+                                  c.hr, c.mi, c.se, c.ms};
+    EXPECT_TRUE(std::equal(got, got + 8, want))
+        << c.yr << "-" << c.mo << "-" << c.dy;
+  }
 }
 
 TEST(CalendarTest, DayOfYear) {
@@ -125,6 +142,27 @@ TEST(SiderealTest, GreenwichSiderealTimeKeepsItsFloatRounding) {
   EXPECT_EQ(GetLSiderealTime(0), 18.697376251220703f);
 }
 
+TEST(SiderealTest, GreenwichSiderealTimeIsThetaOfTheCurrentJulianDate) {
+  // Day ends, a negative clock count and the ends of the clock's range.
+  const astro::UtcTime moments[] = {
+      makeUtc(2000, 1, 1, 12),
+      makeUtc(2024, 1, 1),
+      makeUtc(2024, 6, 30, 23, 59, 59, 999),
+      makeUtc(1969, 12, 31, 23, 59, 59, 995),
+      makeUtc(1700, 3, 1, 6),
+      makeUtc(1677, 9, 22, 0, 0, 0, 10),
+      makeUtc(2262, 4, 10, 23, 59, 59, 990),
+  };
+  for (const astro::UtcTime& t : moments) {
+    FixedUtcClock clock(t);
+    ScopedUtcClock use(clock);
+    const float degrees =
+        static_cast<float>(ThetaG_JD(getCurrentJulian()) * 57.29577951308232);
+    EXPECT_EQ(GetGSidereal(), DegToHrs(degrees))
+        << t.time_since_epoch().count();
+  }
+}
+
 // Clock moments at which Greenwich sidereal time is near 23 h and near 1 h.
 class LocalSiderealTest : public ::testing::Test {
  protected:
@@ -190,4 +228,29 @@ TEST(SexagesimalTest, TextsAreTruncated) {
 TEST(SexagesimalTest, TimeStringOfSeconds) {
   EXPECT_EQ(astro::TimeString(3661.5), "01:01:01.50");
   EXPECT_EQ(astro::TimeString(359999.999), "99:59:59.99");
+}
+
+// The reduction of sidereal time and azimuth into one turn, against the
+// floor formula it stands for, bit for bit: signs of zero, a hair below 0,
+// whole turns and values far outside.
+TEST(WrapTest, SameBitsAsTheFloorFormula) {
+  for (float period : {24.0f, 360.0f}) {
+    const float xs[] = {0.0f, -0.0f, 1e-45f, -1e-45f, -1e-30f, -1e-31f,
+                        -period, std::nextafter(-period, -1e9f), 1.5f,
+                        std::nextafter(period, 0.0f), period,
+                        std::nextafter(2 * period, 0.0f), 2 * period,
+                        -3.25f * period, 1e9f, -1e9f};
+    for (float x : xs)
+      EXPECT_EQ(
+          std::bit_cast<std::uint32_t>(astro::wrap(x, period)),
+          std::bit_cast<std::uint32_t>(x - period * std::floor(x / period)))
+          << x << " " << period;
+  }
+  const double xs[] = {0.0, -0.0, 4.9e-324, -4.9e-324, -1e-300, -360.0,
+                       -1e-30, std::nextafter(360.0, 0.0), 360.0, 719.5,
+                       720.0, -1080.25, 1e300};
+  for (double x : xs)
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(astro::wrap(x, 360.0)),
+              std::bit_cast<std::uint64_t>(x - 360 * std::floor(x / 360)))
+        << x;
 }
