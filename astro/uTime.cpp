@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "astro/Calendar.h"
 #include "astro/TimeString.h"
 #include "astro/UtcClock.h"
 #include "astro/Wrap.h"
@@ -17,10 +18,6 @@ constexpr std::uint16_t days[13] = {0,  31, 28, 31, 30, 31, 30,
 
 // Minutes added to UTC to give station time.
 constexpr std::int32_t OruvanNetBias = 0;
-
-bool isLeapYear(unsigned y) {
-  return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-}
 
 // The clock reading broken down as the system's time record. Inline, so that
 // the Julian date computes only the fields it reads.
@@ -91,7 +88,7 @@ std::uint16_t DOY(std::uint16_t yr, std::uint16_t mo, std::uint16_t dy) {
   // A month beyond 12 counts the whole year rather than reading past the table.
   for (unsigned i = 1; i < mo && i <= 12; ++i) n += days[i];
   n += dy;
-  if (mo > 2 && isLeapYear(yr)) n += 1;
+  if (mo > 2 && astro::isLeapYear(yr)) n += 1;
   return n;
 }
 

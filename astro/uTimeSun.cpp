@@ -1,6 +1,7 @@
 // Ecliptic conversion and the sun's position by the epoch-1990 model.
 #include <cmath>
 
+#include "astro/Calendar.h"
 #include "astro/uTime.h"
 
 namespace {
@@ -14,12 +15,10 @@ constexpr double Ee = 0.40913805867057843;  // obliquity, radians
 constexpr double kDailyMotion = 0.98564735638660102;  // 360 / 365.242191
 constexpr double kCentreAmplitude = 1.9151687260042897;  // 360/pi * e
 
-bool isLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
 std::int32_t daysSinceEpoch(int yr) {
   std::int32_t count = 0;
-  for (int y = M; y < yr; ++y) count += isLeapYear(y) ? 366 : 365;
-  for (int y = yr; y < M; ++y) count -= isLeapYear(y) ? 366 : 365;
+  for (int y = M; y < yr; ++y) count += astro::isLeapYear(y) ? 366 : 365;
+  for (int y = yr; y < M; ++y) count -= astro::isLeapYear(y) ? 366 : 365;
   return count;
 }
 }  // namespace
