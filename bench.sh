@@ -5,7 +5,7 @@ cd "$(dirname "$0")"
 scripts/deps.sh
 BUILD_DIR="${BUILD_DIR:-build-bench}" scripts/build.sh Release
 for b in "${BUILD_DIR:-build-bench}"/bench/bench_*; do
-  [ -x "$b" ] || continue
+  [ -f "$b" ] && [ -x "$b" ] || continue
   echo "== $(basename "$b")"
   QT_QPA_PLATFORM=offscreen "$b"
 done
