@@ -1,18 +1,11 @@
 #pragma once
-// Creates the windows as the program does, in a temporary settings folder,
-// with beeps and boxes recorded.
+// The program's windows with the mount window at hand; settings folder and
+// desktop as for every window test.
 
-#include "app/Antenna.h"
-#include "mount/uMount.h"
-#include "platform/Application.h"
-#include "platform/testing/TestDesktop.h"
+#include "app/tests/AppTestFixture.h"
 
-#include <gtest/gtest.h>
-
-class MountFixture : public ::testing::Test {
+class MountFixture : public AppWindows {
 protected:
-    void TearDown() override { destroyWindow(); }
-
     void createWindow()
     {
         CreateAntennaWindows();
@@ -25,7 +18,5 @@ protected:
         w = nullptr;
     }
 
-    platform::testing::TempConfigHome home;
-    platform::testing::RecordingDesktop desk;
     TfrmMount* w = nullptr;
 };

@@ -101,8 +101,8 @@ TEST_F(MountSettings, NoKeyAppliesTheFirstRunDefaultsAndLeavesAnEmptyKey)
     ASSERT_EQ(storedValues(), -1);
     createWindow();
     expectFirstRunDefaults();
-    EXPECT_EQ(desk.beeps, 0);
-    EXPECT_TRUE(desk.errors.isEmpty());
+    EXPECT_EQ(desktop.beeps, 0);
+    EXPECT_TRUE(desktop.errors.isEmpty());
 }
 
 TEST_F(MountSettings, CompleteKeyIsLoadedAndThePositionStaysAsLaidOut)
@@ -129,7 +129,7 @@ TEST_F(MountSettings, CompleteKeyIsLoadedAndThePositionStaysAsLaidOut)
     EXPECT_EQ(w->getAzBlack(), 275);
     EXPECT_EQ(w->getElBlack(), 45);
     EXPECT_EQ(storedValues(), 11);
-    EXPECT_EQ(desk.beeps, 0);
+    EXPECT_EQ(desktop.beeps, 0);
 }
 
 TEST_F(MountSettings, LoadedValuesEqualToTheLaidOutOnesStillSetTheZoneLook)
@@ -186,7 +186,7 @@ TEST_F(MountSettings, UnreadableKeyIsDeletedAndTheDefaultsApply)
             });
         createWindow();
         expectFirstRunDefaults();
-        EXPECT_TRUE(desk.errors.isEmpty());
+        EXPECT_TRUE(desktop.errors.isEmpty());
         destroyWindow();
         TRegistry().DeleteKey(OruvanNetMountKey);
     }
@@ -287,8 +287,8 @@ TEST_F(MountSettings, FailedSaveKeepsTheWindowShownAndReportsTheError)
 
     closeWindow();
     EXPECT_TRUE(w->isVisible());
-    ASSERT_EQ(desk.errors.size(), 1);
-    EXPECT_TRUE(desk.errors[0].contains("Failed to set data")) << desk.errors[0].toStdString();
+    ASSERT_EQ(desktop.errors.size(), 1);
+    EXPECT_TRUE(desktop.errors[0].contains("Failed to set data")) << desktop.errors[0].toStdString();
 }
 
 struct ResetCase {
@@ -323,7 +323,7 @@ TEST_F(MountSettings, FactoryResetPutsTheFactoryValuesOnTheWindowOnly)
             f.open(QIODevice::ReadOnly);
             return f.readAll();
         }();
-        desk.beeps = 0;
+        desktop.beeps = 0;
 
         w->btnResetClick(w->btnReset);
 
@@ -351,7 +351,7 @@ TEST_F(MountSettings, FactoryResetPutsTheFactoryValuesOnTheWindowOnly)
         // Only the first-run defaults set the azimuth shown.
         EXPECT_EQ(w->FAzimuth, 50);
         EXPECT_EQ(w->getAzBlack(), 50);
-        EXPECT_EQ(desk.beeps, c.beeps);
+        EXPECT_EQ(desktop.beeps, c.beeps);
         QFile f(TRegistry::FilePath());
         f.open(QIODevice::ReadOnly);
         EXPECT_EQ(f.readAll(), keyBefore);

@@ -21,7 +21,7 @@ protected:
     void SetUp() override
     {
         createWindow();  // no key: the first-run defaults, limits 0 and 90
-        desk.beeps = 0;
+        desktop.beeps = 0;
     }
     void setZone(double centre, double width)
     {
@@ -183,7 +183,7 @@ TEST_F(MountWindow, LimitCrossCheckKeepsTheLimitsInOrder)
         SCOPED_TRACE(c.name);
         w->nsElStop->setValue(c.stop0);
         w->nsElStart->setValue(c.start0);
-        desk.beeps = 0;
+        desktop.beeps = 0;
         (c.enterStop ? w->nsElStop : w->nsElStart)->setValue(c.entered);
         // The 0.1 is applied before the snapped limit is stored as a double.
         EXPECT_DOUBLE_EQ(w->nsElStart->Value(), c.start);
@@ -192,7 +192,7 @@ TEST_F(MountWindow, LimitCrossCheckKeepsTheLimitsInOrder)
         EXPECT_DOUBLE_EQ(w->ndlElStop->Value(), c.stop);
         EXPECT_EQ(w->getElStart(), static_cast<float>(w->nsElStart->Value()));
         EXPECT_EQ(w->getElStop(), static_cast<float>(w->nsElStop->Value()));
-        EXPECT_EQ(desk.beeps, c.beeps);
+        EXPECT_EQ(desktop.beeps, c.beeps);
     }
 }
 
@@ -204,11 +204,11 @@ TEST_F(MountWindow, DraggedLowerHandPastTheUpperSnapsBackWithABeepEachMove)
         EXPECT_NEAR(w->ndlElStart->Value(), 89.9, 1e-9);
         EXPECT_NEAR(w->nsElStart->Value(), 89.9, 1e-9);
         EXPECT_EQ(w->nsElStart->Text(), "89.9");
-        EXPECT_EQ(desk.beeps, move);
+        EXPECT_EQ(desktop.beeps, move);
     }
     w->ndlElStop->setValue(30);  // and the upper hand below the lower
     EXPECT_NEAR(w->nsElStop->Value(), 90.0, 1e-5);
-    EXPECT_EQ(desk.beeps, 3);
+    EXPECT_EQ(desktop.beeps, 3);
 }
 
 TEST_F(MountWindow, PositionFieldsKeepThePushedValueWhileTheGaugesClamp)
