@@ -4,6 +4,7 @@
 #include "app/uAbout.h"
 #include "motor/rotor/Rotor.h"
 #include "mount/uMount.h"
+#include "platform/Finally.h"
 #include "skymap/uSkyMap.h"
 
 #include <QAction>
@@ -22,15 +23,6 @@ QString BuildBitness()
 }
 
 namespace {
-
-// Runs its action when the scope ends, also when an error passes.
-template <class F>
-struct Finally {
-    F action;
-    ~Finally() { action(); }
-};
-template <class F>
-Finally(F) -> Finally<F>;
 
 void onClicked(QPushButton* b, std::function<void(QObject*)> handler)
 {

@@ -4,6 +4,7 @@
 #include "mount/uMount.h"
 
 #include "platform/Controls.h"
+#include "platform/Finally.h"
 #include "platform/Formats.h"
 #include "platform/Gauges.h"
 #include "platform/NumEdit.h"
@@ -19,14 +20,6 @@ namespace {
 
 // The registry object of a load or save under way.
 std::unique_ptr<TRegistry> OruvanNetReg;
-
-// Frees the registry object however the work ends.
-struct RegistryInUse {
-    RegistryInUse() { OruvanNetReg = std::make_unique<TRegistry>(); }
-    ~RegistryInUse() { OruvanNetReg.reset(); }
-    TRegistry& operator*() const { return *OruvanNetReg; }
-    TRegistry* operator->() const { return OruvanNetReg.get(); }
-};
 
 const QString GridSquareOfSite = QStringLiteral("DM12jw");
 
@@ -44,7 +37,9 @@ void TfrmMount::FormClose(QObject*, TCloseAction&)
 
 void TfrmMount::loadSettings()
 {
-    RegistryInUse reg;
+    OruvanNetReg = std::make_unique<TRegistry>();
+    Finally freeRegistry{[] { OruvanNetReg.reset(); }};
+    TRegistry* const reg = OruvanNetReg.get();
     bool loaded = false;
     // A key that exists but will not open gets the defaults as well, so the
     // window never shows a half-initialised state.
@@ -106,7 +101,9 @@ void TfrmMount::standInStep()
 
 void TfrmMount::saveSettings()
 {
-    RegistryInUse reg;
+    OruvanNetReg = std::make_unique<TRegistry>();
+    Finally freeRegistry{[] { OruvanNetReg.reset(); }};
+    TRegistry* const reg = OruvanNetReg.get();
     reg->DeleteKey(OruvanNetMountKey);
     reg->OpenKey(OruvanNetMountKey, true);
     reg->WriteInteger("MountType", Mount);

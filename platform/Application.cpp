@@ -1,6 +1,7 @@
 #include "platform/Application.h"
 
 #include "platform/Desktop.h"
+#include "platform/Finally.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -80,10 +81,7 @@ void TApplication::ShowException(const std::exception& e)
         return;
     }
     d->boxOpen = true;
-    struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{d->boxOpen};
+    Finally reset{[this] { d->boxOpen = false; }};
     platform::desktop().errorBox(Title(), text);
 }
 

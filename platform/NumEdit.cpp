@@ -1,6 +1,7 @@
 #include "platform/NumEdit.h"
 
 #include "platform/Application.h"
+#include "platform/Finally.h"
 #include "platform/Formats.h"
 #include "platform/Switches.h"
 
@@ -46,10 +47,7 @@ void TNumEdit::setValue(double v)
     showText(text);
     // The text shown when this assignment ends is what the next one is
     // compared with; a nested assignment has already recorded its own.
-    struct Record {
-        TNumEdit* e;
-        ~Record() { e->recorded = e->edit->text(); }
-    } record{this};
+    Finally record{[this] { recorded = edit->text(); }};
     if (text != recorded) {
         if (auto handler = OnValueChanged) handler(this);
     }
