@@ -1,5 +1,6 @@
 #include "app/uAbout.h"
 
+#include "app/WindowColors.h"
 #include "app/WindowFont.h"
 #include "app/uAntenna.h"
 
@@ -23,9 +24,6 @@ static void loadIconResource()
 }
 
 namespace {
-
-const QColor clMoneyGreen(192, 220, 192);
-const QColor clCream(255, 251, 240);
 
 QLabel* label(const QString& caption, QWidget* parent, int left, int top, const QFont& font,
               const QColor& text, const QColor& background = QColor())
@@ -65,10 +63,7 @@ TfrmAbout::TfrmAbout()
     setCaption("About box:");
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFont(WindowFont(11));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, clMoneyGreen);
-    setPalette(pal);
-    setAutoFillBackground(true);
+    FillBackground(this, clMoneyGreen);
     setLeft(440);
     setTop(187);
     setClientSize(273, 300);
@@ -78,10 +73,7 @@ TfrmAbout::TfrmAbout()
     pnlAbout->setGeometry(0, 0, 273, 300);
     pnlAbout->setFrameStyle(QFrame::Panel | QFrame::Raised);
     pnlAbout->setLineWidth(2);
-    QPalette white = pnlAbout->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    pnlAbout->setPalette(white);
-    pnlAbout->setAutoFillBackground(true);
+    FillBackground(pnlAbout, Qt::white);
 
     gradient = new TGradient(pnlAbout);
     gradient->setGeometry(2, -88, 265, 240);
@@ -90,7 +82,7 @@ TfrmAbout::TfrmAbout()
     gradient->Horizontal = true;
     gradient->Active = false;
 
-    lblProductName = label("lblProductName", pnlAbout, 8, 4, WindowFont(19, "Arial"), QColor(0, 0, 128));
+    lblProductName = label("lblProductName", pnlAbout, 8, 4, WindowFont(19, "Arial"), clNavy);
     ProgramIcon = new QLabel(pnlAbout);
     ProgramIcon->setGeometry(8, 32, 74, 64);
     ProgramIcon->setScaledContents(true);

@@ -4,6 +4,7 @@
 #include "app/uAntenna.h"
 
 #include "app/FilterPicture.h"
+#include "app/WindowColors.h"
 #include "app/WindowFont.h"
 
 #include <QCheckBox>
@@ -20,26 +21,15 @@
 
 namespace {
 
-const QColor clCream(255, 251, 240);
-const QColor clMoneyGreen(192, 220, 192);
 const QColor clYellow(255, 255, 0);
 const QColor clLime(0, 255, 0);
 const QColor clTomato(255, 99, 71);
-const QColor clNavy(0, 0, 128);
-
-void fill(QWidget* w, const QColor& colour)
-{
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, colour);
-    w->setPalette(pal);
-    w->setAutoFillBackground(true);
-}
 
 QGroupBox* groupBox(const QString& caption, QWidget* parent, QRect bounds, const QColor& colour)
 {
     auto* g = new QGroupBox(caption, parent);
     g->setGeometry(bounds);
-    if (colour.isValid()) fill(g, colour);
+    if (colour.isValid()) FillBackground(g, colour);
     return g;
 }
 
@@ -185,7 +175,7 @@ void TfrmAntenna::buildControlPanel()
     pnlAntennaControl->setGeometry(8, 186, 401, 211);
     pnlAntennaControl->setFrameStyle(QFrame::Panel | QFrame::Raised);
     pnlAntennaControl->setLineWidth(2);
-    fill(pnlAntennaControl, clCream);
+    FillBackground(pnlAntennaControl, clCream);
 
     gbAntennaControl = groupBox("Antenna Subsystem Control ", pnlAntennaControl, {4, 4, 393, 203}, clCream);
     QWidget* g = gbAntennaControl;

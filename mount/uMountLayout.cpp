@@ -2,6 +2,7 @@
 
 #include "mount/uMount.h"
 
+#include "app/WindowColors.h"
 #include "app/WindowFont.h"
 
 #include "platform/Controls.h"
@@ -107,8 +108,8 @@ void TfrmMount::buildControls()
     nsElStart = makeSpin(this, "#0.0#", 370, 245, 76);
     lblElStop = makeLabel(this, "El Stop", 452, 228, 76);
     nsElStop = makeSpin(this, "#0.0#", 452, 245, 73);
-    makeBold(lblZoneCenter, QColor(0, 0, 128));
-    makeBold(lblZoneWidth, QColor(0, 0, 128));
+    makeBold(lblZoneCenter, clNavy);
+    makeBold(lblZoneWidth, clNavy);
     makeBold(lblElStart, Qt::red);
     makeBold(lblElStop, Qt::red);
 }

@@ -1,5 +1,6 @@
 #include "skymap/uSkyMap.h"
 
+#include "app/WindowColors.h"
 #include "app/WindowFont.h"
 
 #include <QLabel>
@@ -41,9 +42,7 @@ TfrmSkyMap::TfrmSkyMap()
     pnlVertScroll = panel(this);
     pnlVertScroll->setGeometry(0, 26, 33, 490);
     pnlSkyMap = panel(this);
-    QPalette black = pnlSkyMap->palette();
-    black.setColor(QPalette::Window, Qt::black);
-    pnlSkyMap->setPalette(black);
+    FillBackground(pnlSkyMap, Qt::black);
     imgSkyMap = new QLabel(pnlSkyMap);
     imgSkyMap->setScaledContents(true);
     loadChartResource();
