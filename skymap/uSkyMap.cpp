@@ -2,6 +2,7 @@
 
 #include "app/WindowColors.h"
 #include "app/WindowFont.h"
+#include "tools/starchart/chart_mapping.h"
 
 #include <QLabel>
 #include <QPixmap>
@@ -16,9 +17,6 @@ static void loadChartResource()
 }
 
 namespace {
-
-constexpr int ChartWidth = 942;
-constexpr int ChartHeight = 485;
 
 QWidget* panel(QWidget* parent)
 {
@@ -48,7 +46,7 @@ TfrmSkyMap::TfrmSkyMap()
     loadChartResource();
     QPixmap chart(":/skymap/skychart.png");
     if (chart.isNull()) {
-        chart = QPixmap(ChartWidth, ChartHeight);
+        chart = QPixmap(starchart::kChartWidth, starchart::kChartHeight);
         chart.fill(Qt::black);
     }
     imgSkyMap->setPixmap(chart);
@@ -65,7 +63,7 @@ void TfrmSkyMap::FormCreate(QObject*)
     // A tool window: fixed size.
     setFixedSize(pnlSkyMap->width() + pnlVertScroll->width() + 20,
                  pnlSkyMap->height() + innerTopBar + 55);
-    imgSkyMap->setGeometry(0, 0, ChartWidth, ChartHeight);
+    imgSkyMap->setGeometry(0, 0, starchart::kChartWidth, starchart::kChartHeight);
     pnlVertScroll->resize(pnlVertScroll->width(), pnlSkyMap->height());
     pnlStatusBars->setGeometry(0, height() - 24, width(), 24);
     setVisible(false);
