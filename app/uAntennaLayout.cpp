@@ -254,6 +254,5 @@ void TfrmAntenna::buildOthers()
 
     comPorts.ComPortNo = 3;
     comPorts.BaudRate = 9600;
-    comPorts.Reload();
-    deviceBox->ReloadList();
+    comPorts.Reload();  // refills the device box too
 }
