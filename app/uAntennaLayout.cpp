@@ -8,7 +8,6 @@
 #include "app/WindowFont.h"
 
 #include <QCheckBox>
-#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -50,10 +49,7 @@ QPushButton* button(const QString& caption, QWidget* parent, QRect bounds)
     b->setGeometry(bounds);
     // A caption wider than its button steps its font down rather than being
     // cut at both ends.
-    QFont f = b->font();
-    const int room = bounds.width() - ButtonMargins;
-    while (QFontMetrics(f).horizontalAdvance(caption) > room && f.pixelSize() > 7)
-        f.setPixelSize(f.pixelSize() - 1);
+    const QFont f = FitFont(b->font(), caption, bounds.width() - ButtonMargins);
     if (f != b->font()) b->setFont(f);
     return b;
 }

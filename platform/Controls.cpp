@@ -3,11 +3,21 @@
 #include "platform/Application.h"
 
 #include <QButtonGroup>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+QFont FitFont(QFont f, const QString& text, int room)
+{
+    int px = QFontInfo(f).pixelSize();
+    f.setPixelSize(px);
+    while (px > 7 && QFontMetrics(f).horizontalAdvance(text) > room) f.setPixelSize(--px);
+    return f;
+}
 
 // ---- TStatusBar
 

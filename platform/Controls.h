@@ -1,7 +1,9 @@
 #pragma once
-// Status bar with panels, radio group, gradient background.
+// Status bar with panels, radio group, gradient background; fitting a
+// caption's font.
 
 #include <QColor>
+#include <QFont>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -9,6 +11,10 @@
 #include <vector>
 
 class QButtonGroup;
+
+// `f` as a pixel size, stepped down a pixel at a time (to 7 at the least)
+// until `text` fits in `room` pixels.
+QFont FitFont(QFont f, const QString& text, int room);
 
 class TStatusBar : public QWidget {
 public:

@@ -1,6 +1,7 @@
 #include "platform/NumEdit.h"
 
 #include "platform/Application.h"
+#include "platform/Controls.h"
 #include "platform/Finally.h"
 #include "platform/Formats.h"
 #include "platform/Switches.h"
@@ -99,11 +100,7 @@ void TNumEdit::showText(const QString& text)
 void TNumEdit::fitText()
 {
     // Narrow boxes (42 pixels for "178.25") keep every digit in view.
-    const int room = edit->width() - 8;
-    QFont f = font();
-    int px = QFontInfo(f).pixelSize();
-    f.setPixelSize(px);
-    while (px > 7 && QFontMetrics(f).horizontalAdvance(edit->text()) > room) f.setPixelSize(--px);
+    const QFont f = FitFont(font(), edit->text(), edit->width() - 8);
     if (f != edit->font()) edit->setFont(f);
 }
 
