@@ -1,6 +1,5 @@
 #include "app/tests/AppTestFixture.h"
 
-#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
@@ -238,11 +237,7 @@ TEST_F(AntennaKeySave, AFailedWriteIsShownAndTheWindowStaysOpen)
     CreateAntennaWindows();
     frmAntenna->show();
     // The settings folder turns into a file: nothing can be written there.
-    const QString folder = QFileInfo(TRegistry::FilePath()).absolutePath();
-    ASSERT_TRUE(QDir(folder).removeRecursively());
-    QFile blocker(folder);
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
+    ASSERT_TRUE(home.blockSettingsFolder());
 
     EXPECT_FALSE(frmAntenna->close());
     EXPECT_TRUE(frmAntenna->Visible());

@@ -8,7 +8,6 @@
 #include "platform/NumEdit.h"
 #include "platform/Registry.h"
 
-#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -279,11 +278,7 @@ TEST_F(MountSettings, FailedSaveKeepsTheWindowShownAndReportsTheError)
 {
     createWindow();
     // Put a file where the settings folder belongs, so no write can succeed.
-    const QString folder = home.path() + "/antenna";
-    ASSERT_TRUE(QDir(folder).removeRecursively());
-    QFile blocker(folder);
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
+    ASSERT_TRUE(home.blockSettingsFolder());
 
     closeWindow();
     EXPECT_TRUE(w->isVisible());

@@ -4,6 +4,8 @@
 #include "platform/Desktop.h"
 
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -46,6 +48,15 @@ public:
         else qunsetenv("XDG_CONFIG_HOME");
     }
     QString path() const { return dir.path(); }
+    // Puts a file where the registry's folder belongs, so that no setting
+    // can be written; false when that could not be done.
+    bool blockSettingsFolder() const
+    {
+        const QString folder = dir.path() + "/antenna";
+        if (!QDir(folder).removeRecursively()) return false;
+        QFile blocker(folder);
+        return blocker.open(QIODevice::WriteOnly);
+    }
 
 private:
     QTemporaryDir dir;

@@ -259,9 +259,7 @@ TEST_F(RegistryTest, AWriteThatTheDiskRefusesFailsAndKeepsTheOldFile)
 
 TEST_F(RegistryTest, AFolderThatCannotBeMadeLeavesTheKeyUncreated)
 {
-    QFile blocker(home.path() + "/antenna");  // a file where the folder belongs
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
+    ASSERT_TRUE(home.blockSettingsFolder());  // a file where the folder belongs
     EXPECT_FALSE(reg.OpenKey(kMount, true));
     EXPECT_FALSE(reg.KeyExists(kMount));
     EXPECT_EQ(readError([&] { reg.WriteInteger("Port", 1); }), "Failed to set data for 'Port'");
