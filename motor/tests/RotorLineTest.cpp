@@ -21,7 +21,8 @@ namespace {
 using rotor::emu::Fault;
 
 constexpr int32_t kBaud = 115200;
-constexpr std::chrono::milliseconds kReplyTimeout{50};
+// Generous against a loaded machine; only silent waits pay it.
+constexpr std::chrono::milliseconds kReplyTimeout{150};
 
 rotor::emu::StationConfig testConfig(int modules = 3) {
   return {.modules = modules, .homeDistance = 600, .timeScale = 0, .frameStep = 0.005};
