@@ -74,3 +74,8 @@ bool TfrmSkyMap::getNewAntAvailable()
     FNewAntAvailable = false;
     return pending;
 }
+
+void TfrmSkyMap::DrawSearchArea()
+{
+    // The overlays come with the chart's redraw.
+}
