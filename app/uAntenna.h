@@ -36,6 +36,10 @@ constexpr int CsbNote = 5;
 // The main window's settings key.
 inline const QString AntennaKey = QStringLiteral("\\SOFTWARE\\Oruvan Net\\Antenna");
 
+// The LNA band-pass filter's two states.
+constexpr bool FilterIn = true;
+constexpr bool FilterOut = false;
+
 class TfrmAntenna : public TForm {
 public:
     TfrmAntenna();
@@ -108,11 +112,28 @@ public:
     // Modes and filter.
     void swOnOffClick(QObject* Sender);
     void swFilterClick(QObject* Sender);
+    void ChangeMode(TAntMode NewMode);
+    TAntMode Mode() const { return FMode; }
+    void setMode(TAntMode value);
+    bool DLLTest();
+    void SetReady(bool value);
+    bool GetReady() const;
+    void setFilter(bool value);
+    bool getFilter() const;
     // Homing.
     void ledHomeClick(QObject* Sender);
     void tmrHomingTimer(QObject* Sender);
+    void GoHome();
+    bool AtHome() const { return FAtHome; }
+    void SetAtHome(bool value);
     // Status tick.
     void tmrStatusTimer(QObject* Sender);
+    int32_t getAzMotorPosition();
+    void setAzMotorPosition(int32_t value);
+    int32_t getElMotorPosition();
+    void setElMotorPosition(int32_t value);
+    bool getAzMoveDone();
+    bool getElMoveDone();
     // Target conversions.
     void ndlAzYellowChange(TGaugeHand* Sender, double AValue, double AMin, double AMax);
     void ndlAzGreenChange(TGaugeHand* Sender, double AValue, double AMin, double AMax);
@@ -139,6 +160,10 @@ public:
     void SetAzYellow(double Value);
     double getElYellow() const;
     void SetElYellow(double Value);
+    double getAzMotorRed() const;
+    void setAzMotorRed(double Value);
+    double getElMotorRed() const;
+    void setElMotorRed(double Value);
 
     // Own fields; all zero at creation.
     bool MotorsFound = false;

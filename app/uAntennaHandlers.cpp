@@ -3,14 +3,6 @@
 
 #include "app/uAntenna.h"
 
-void TfrmAntenna::swOnOffClick(QObject*) {}
-void TfrmAntenna::swFilterClick(QObject*) {}
-
-void TfrmAntenna::ledHomeClick(QObject*) {}
-void TfrmAntenna::tmrHomingTimer(QObject*) {}
-
-void TfrmAntenna::tmrStatusTimer(QObject*) {}
-
 void TfrmAntenna::ndlAzYellowChange(TGaugeHand*, double, double, double) {}
 void TfrmAntenna::ndlAzGreenChange(TGaugeHand*, double, double, double) {}
 void TfrmAntenna::ndlElYellowChange(TGaugeHand*, double, double, double) {}

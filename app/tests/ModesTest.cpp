@@ -1,0 +1,259 @@
+// The mode switch's transitions, the motor search and the LNA filter.
+
+#include "app/tests/MainWindowFixture.h"
+#include "motor/rotor/Errors.h"
+
+#include <QGroupBox>
+#include <functional>
+
+namespace {
+
+// What a click on the switch may change.
+struct State {
+    TAntMode mode;
+    int position;
+    int interval;
+    bool status, homing;
+    int led;
+    QString ledCaption, note;
+    bool ready, lna, gauges;
+    bool operator==(const State&) const = default;
+};
+
+void PrintTo(const State& s, std::ostream* os)
+{
+    *os << "mode " << int(s.mode) << " switch " << s.position << " interval " << s.interval
+        << " status " << s.status << " homing " << s.homing << " led " << s.led << " '"
+        << s.ledCaption.toStdString() << "' note '" << s.note.toStdString() << "' ready " << s.ready
+        << " lna " << s.lna << " gauges " << s.gauges;
+}
+
+State stateOf(const TfrmAntenna& w)
+{
+    return {w.FMode,
+            w.swOnOff->Position(),
+            w.tmrStatus->Interval(),
+            w.tmrStatus->Enabled(),
+            w.tmrHoming->Enabled(),
+            w.ledHome->ColorIndex(),
+            w.ledHome->Caption(),
+            w.sbAntenna->PanelText(CsbNote),
+            w.GetReady(),
+            w.gbLNAControl->isEnabled(),
+            w.gAzMotor->isEnabled()};
+}
+
+enum class Click { RunFound, RunNotFound, RunError, Off, Sim };
+
+struct Row {
+    const char* name;
+    Click click;
+    int position;
+    std::function<State(State)> after;  // from the state before the click
+    std::vector<std::string> libraryCalls;  // prefixes that must appear
+    bool errorBox;
+};
+
+const Row rows[] = {
+    {"Run, found", Click::RunFound, 0,
+     [](State s) {
+         return State{antRun, 0, 150, false, true, 2, "Homing", "Searching for Motors",
+                      s.ready, s.lna, s.gauges};
+     },
+     {"NetInit(", "ServoStopMotor(3,3)", "ServoStopMotor(2,3)", "IoBitDirOut(1,11)",
+      "ServoLoadTraj(3,200,"},
+     false},
+    {"Run, not found", Click::RunNotFound, 0,
+     [](State s) {
+         s.position = 1;
+         s.note = "Rotor Motors NOT found";
+         return s;
+     },
+     {"NetInit("}, false},
+    {"Run, library error", Click::RunError, 0,
+     [](State s) {
+         s.position = 0;
+         s.note = "Searching for Rotor Motors";
+         return s;
+     },
+     {}, true},
+    {"Off", Click::Off, 1,
+     [](State s) {
+         return State{antOff, 1, s.interval, false, s.homing, 1, "Off", "Comm Port DIS Connected",
+                      false, false, false};
+     },
+     {"NetShutdown("}, false},
+    {"Sim", Click::Sim, 2,
+     [](State s) {
+         return State{antSim, 2, 5, true, s.homing, 4, "Ready", "Simulating.", true, true, true};
+     },
+     {}, false},
+};
+
+}  // namespace
+
+class Modes : public MainWindow {
+public:
+    // The fixture's helpers for the priors below.
+    void toOff() { clickSwitch(1); }
+    void toSim() { clickSwitch(2); }
+    void toRunHomed() { runAndHome(); }
+    void toRunHoming() { clickSwitch(0); }
+};
+
+TEST_F(Modes, EveryClickRunsItsTransitionFromEveryPriorMode)
+{
+    const std::pair<const char*, void (Modes::*)()> priors[] = {
+        {"start", nullptr},
+        {"Off", &Modes::toOff},
+        {"Sim", &Modes::toSim},
+        {"Run homed", &Modes::toRunHomed},
+        {"Run homing", &Modes::toRunHoming},
+    };
+    for (const auto& [priorName, reach] : priors) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(priorName) + " then " + row.name);
+            restart();
+            if (reach) (this->*reach)();
+            if (row.click == Click::RunNotFound) recording::script().modules = 2;
+            if (row.click == Click::RunError) {
+                auto api = recording::api();
+                api.NetInit = [](const char*, int32_t) -> int32_t {
+                    throw rotor::PortError("Cannot open serial port /dev/ttyS0: No such file or directory");
+                };
+                ServoNet::setRotorApi(api);
+            }
+            const State before = stateOf(*w);
+            const QString title = w->Caption();
+            const int boxes = int(desktop.errors.size());
+            calls().clear();
+
+            clickSwitch(row.position);
+
+            EXPECT_EQ(stateOf(*w), row.after(before));
+            for (const auto& call : row.libraryCalls)
+                EXPECT_TRUE(has(calls(), call)) << call;
+            if (row.click == Click::Sim) EXPECT_TRUE(calls().empty());
+            EXPECT_EQ(int(desktop.errors.size()) - boxes, row.errorBox ? 1 : 0);
+            EXPECT_EQ(w->Caption(),
+                      row.click == Click::RunNotFound ? title + " - Rotors NOT connected" : title);
+            EXPECT_EQ(w->MotorsFound, row.click == Click::RunFound ||
+                                          (row.click != Click::RunNotFound &&
+                                           std::string(priorName).rfind("Run", 0) == 0));
+        }
+    }
+}
+
+TEST_F(Modes, AtStartTheModeIsRunWithTheSwitchAtOff)
+{
+    EXPECT_EQ(w->FMode, antRun);
+    EXPECT_EQ(w->swOnOff->Position(), 1);
+    EXPECT_FALSE(w->GetReady());
+    EXPECT_FALSE(w->tmrStatus->Enabled());
+    EXPECT_EQ(w->tmrStatus->Interval(), 250);
+    clickSwitch(1);  // shuts down a library never opened
+    EXPECT_EQ(calls(), std::vector<std::string>{"NetShutdown()"});
+    EXPECT_EQ(w->FMode, antOff);
+}
+
+TEST_F(Modes, EachFailedSearchAppendsToTheTitleAgain)
+{
+    recording::script().modules = 4;
+    const QString title = w->Caption();
+    clickSwitch(0);
+    clickSwitch(0);
+    EXPECT_EQ(w->Caption(), title + " - Rotors NOT connected - Rotors NOT connected");
+    EXPECT_EQ(w->FMode, antRun) << "the mode stays as it was";
+    EXPECT_EQ(w->swOnOff->Position(), 1);
+}
+
+TEST_F(Modes, AFailedSearchFromSimKeepsSimulating)
+{
+    clickSwitch(2);
+    recording::script().modules = 0;
+    clickSwitch(0);
+    EXPECT_EQ(w->swOnOff->Position(), 1);
+    EXPECT_EQ(w->FMode, antSim);
+    EXPECT_TRUE(w->tmrStatus->Enabled());
+    EXPECT_EQ(w->tmrStatus->Interval(), 5);
+    EXPECT_TRUE(w->GetReady());
+}
+
+TEST_F(Modes, SimUsesAPreciseTimer)
+{
+    clickSwitch(2);
+    EXPECT_EQ(w->tmrStatus->qtimer()->timerType(), Qt::PreciseTimer);
+    EXPECT_TRUE(w->tmrStatus->qtimer()->isActive());
+    EXPECT_EQ(w->tmrStatus->qtimer()->interval(), 5);
+}
+
+TEST_F(Modes, TheSearchUsesThePortAndRateOfThePortList)
+{
+    w->comPorts.ComPortNo = 201;
+    w->comPorts.BaudRate = 38400;
+    clickSwitch(0);
+    ASSERT_FALSE(calls().empty());
+    EXPECT_EQ(calls().front(), "NetInit(" + w->comPorts.PortName().toStdString() + ",38400)");
+}
+
+// The filter switch acts only in Run while ready.
+TEST_F(Modes, FilterRequestsAreCarriedOutOnlyInRunWhileReady)
+{
+    struct Case {
+        const char* name;
+        void (Modes::*reach)();
+        bool sent;
+    } cases[] = {{"start", nullptr, false},
+                 {"Sim", &Modes::toSim, false},
+                 {"Run homing", &Modes::toRunHoming, false},
+                 {"Off after Run", nullptr, false},
+                 {"Run homed", &Modes::toRunHomed, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        if (c.reach) (this->*c.reach)();
+        if (std::string(c.name) == "Off after Run") {
+            runAndHome();
+            clickSwitch(1);
+        }
+        const bool filterBefore = w->getFilter();
+        const bool switchBefore = w->swFilter->Checked();
+        calls().clear();
+        clickFilter();
+        EXPECT_EQ(w->swFilter->Checked(), !switchBefore) << "the rocker toggles itself";
+        if (c.sent) {
+            EXPECT_EQ(calls(), (std::vector<std::string>{"IoGetPWMVal(1,2)", "IoSetPWMVal(1,0,0)"}));
+            EXPECT_FALSE(w->getFilter());
+        } else {
+            EXPECT_TRUE(calls().empty());
+            EXPECT_EQ(w->getFilter(), filterBefore);
+        }
+    }
+}
+
+TEST_F(Modes, HomingInRunSwitchesTheFilterInAndOffKeepsIt)
+{
+    clickSwitch(0);
+    calls().clear();
+    homingTick();
+    EXPECT_EQ(count(calls(), "IoSetPWMVal(1,0,255)"), 1);
+    EXPECT_TRUE(w->getFilter());
+    EXPECT_TRUE(w->swFilter->Checked());
+    calls().clear();
+    clickSwitch(1);
+    EXPECT_FALSE(w->GetReady());
+    EXPECT_TRUE(w->getFilter());
+    EXPECT_TRUE(w->swFilter->Checked());
+    EXPECT_FALSE(has(calls(), "IoSetPWMVal"));
+}
+
+TEST_F(Modes, RunFromSimStaysReadyWhileHoming)
+{
+    clickSwitch(2);
+    clickSwitch(0);
+    EXPECT_TRUE(w->GetReady());
+    EXPECT_TRUE(w->gbLNAControl->isEnabled());
+    calls().clear();
+    clickFilter();
+    EXPECT_EQ(count(calls(), "IoSetPWMVal"), 1);
+}

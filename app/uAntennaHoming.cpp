@@ -1,0 +1,108 @@
+// Homing: both axes driven open loop into their stops, polled until both
+// stand still, then zeroed; and the home pose of every hand.
+
+#include "app/uAntenna.h"
+
+#include "motor/ServoNet.h"
+#include "mount/uMount.h"
+#include "skymap/uSkyMap.h"
+
+#include <initializer_list>
+
+namespace {
+
+void enableGauges(TfrmAntenna& w, bool on)
+{
+    for (TCustomGauge* g : std::initializer_list<TCustomGauge*>{w.gElMotor, w.gAzMotor, w.gElevation, w.gAzimuth})
+        g->setEnabled(on);
+}
+
+}  // namespace
+
+void TfrmAntenna::GoHome()
+{
+    ledHoming->setChecked(false);
+    tmrStatus->setEnabled(false);
+    if (FMode == antRun)
+        ServoNet::setHome();
+    gAzMotor->setValue(0);
+    gElMotor->setValue(0);
+    setElMotorPosition(0);
+    setAzMotorPosition(0);
+    ledHome->setCaption("Homing");
+    ledHome->setColorIndex(2);
+    tmrHoming->setEnabled(true);
+}
+
+void TfrmAntenna::ledHomeClick(QObject*)
+{
+    GoHome();
+}
+
+void TfrmAntenna::tmrHomingTimer(QObject*)
+{
+    ledHoming->setChecked(!ledHoming->Checked());
+    if (FMode == antRun) {
+        tmrHoming->setEnabled(false);
+        // Without a successful search no line is open: an unopened library
+        // answers "standing still" to every poll, which would claim a home
+        // that was never found. Keep polling until the operator acts.
+        if (MotorsFound && ServoNet::getHome()) {
+            FAtHome = true;
+            sbAntenna->setPanelText(CsbNote, "Found Rotor Motors");
+            SetReady(true);
+            ledHoming->setChecked(false);
+            SetAtHome(true);
+            ledHome->setCaption("Ready");
+            ledHome->setColorIndex(4);
+            tmrHoming->setEnabled(false);
+            tmrStatus->setEnabled(true);
+        } else {
+            tmrHoming->setEnabled(true);
+            ledHome->setCaption("Homing");
+            ledHome->setColorIndex(2);
+            FAtHome = false;
+        }
+    } else {
+        FAtHome = true;
+        tmrHoming->setEnabled(false);
+        tmrStatus->setEnabled(true);
+        ledHome->setCaption("Ready");
+        ledHome->setColorIndex(4);
+    }
+}
+
+void TfrmAntenna::SetAtHome(bool)
+{
+    // Each assignment runs its hand's or box's chain before the next step,
+    // so the order decides where the targets end.
+    const double S = frmMount->getElStart();
+    enableGauges(*this, false);
+    setElMotorPosition(0);
+    setElMotorRed(S);
+    gElMotor->setValue(0);
+    SetElYellow(S);
+    ndlElGreen->setValue(S);
+    neEl->setValue(S);
+    neAz->setValue(0);
+    setAzMotorPosition(0);
+    switch (frmMount->Mount) {
+    case mtAzEl:
+        ndlAzYellow->setValue(double(frmMount->getAzStop()) - 1);
+        ndlAzMotorRed->setValue(0);
+        break;
+    case mtDrift:
+        ndlAzYellow->setValue(frmMount->getAzStart());
+        setAzMotorRed(frmMount->getAzStart());
+        break;
+    case mtBirdBath:
+        ndlAzYellow->setValue(frmMount->getAzStart());
+        break;
+    }
+    gAzMotor->setValue(0);
+    ndlAzGreen->setValue(frmMount->getAzStop());
+    ndlAzYellow->setValue(frmMount->getAzStop());
+    setFilter(FilterIn);
+    enableGauges(*this, true);
+    swFilter->setChecked(true);
+}

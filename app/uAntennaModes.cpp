@@ -1,0 +1,137 @@
+// The mode switch (Run, Off, Sim), the motor search that precedes Run, the
+// ready state and the LNA filter switch.
+
+#include "app/uAntenna.h"
+
+#include "motor/ServoNet.h"
+
+#include <initializer_list>
+
+namespace {
+
+constexpr int StatusIntervalRun = 150;  // ms
+constexpr int StatusIntervalSim = 5;    // ms
+
+// The switch's positions in the order of the modes.
+int positionOf(TAntMode mode)
+{
+    return int(mode);
+}
+
+}  // namespace
+
+void TfrmAntenna::swOnOffClick(QObject*)
+{
+    switch (swOnOff->Position()) {
+    case 0:
+        if (DLLTest()) {
+            ChangeMode(antRun);
+            tmrStatus->setInterval(StatusIntervalRun);
+            GoHome();
+        } else {
+            swOnOff->setPosition(positionOf(antOff));
+        }
+        break;
+    case 1:
+        ChangeMode(antOff);
+        SetReady(false);
+        break;
+    case 2:
+        ChangeMode(antSim);
+        // The simulated motors step every tick: 5 ms must mean 5 ms.
+        tmrStatus->qtimer()->setTimerType(Qt::PreciseTimer);
+        tmrStatus->setInterval(StatusIntervalSim);
+        SetReady(true);
+        break;
+    }
+}
+
+void TfrmAntenna::ChangeMode(TAntMode NewMode)
+{
+    setMode(NewMode);
+    switch (NewMode) {
+    case antRun:
+        sbAntenna->setPanelText(CsbNote, "Searching for Motors");
+        ledHome->setColorIndex(2);
+        ledHome->setCaption("Home Req'd");
+        ServoNet::setOn(true);
+        tmrStatus->setEnabled(true);
+        break;
+    case antOff:
+        tmrStatus->setEnabled(false);
+        ServoNet::setOn(false);
+        ledHome->setCaption("Off");
+        ledHome->setColorIndex(1);
+        for (TCustomGauge* g : std::initializer_list<TCustomGauge*>{gElMotor, gAzMotor, gElevation, gAzimuth})
+            g->setEnabled(false);
+        sbAntenna->setPanelText(CsbNote, "Comm Port DIS Connected");
+        // Homing, if under way, is left to end at its next tick.
+        ServoNet::rotorApi().NetShutdown();
+        break;
+    case antSim:
+        SetAtHome(true);
+        sbAntenna->setPanelText(CsbNote, "Simulating.");
+        AzServoPosSimulation = 0;
+        ElServoPosSimulation = 0;
+        tmrStatus->setEnabled(true);
+        ledHome->setCaption("Ready");
+        ledHome->setColorIndex(4);
+        break;
+    }
+}
+
+void TfrmAntenna::setMode(TAntMode value)
+{
+    if (value != FMode)
+        swOnOff->setPosition(positionOf(value));
+    FMode = value;
+}
+
+bool TfrmAntenna::DLLTest()
+{
+    sbAntenna->setPanelText(CsbNote, "Searching for Rotor Motors");
+    const QByteArray port = comPorts.PortName().toLocal8Bit();
+    if (ServoNet::ServoNetInit(port.toStdString(), comPorts.BaudRate)) {
+        MotorsFound = true;
+        sbAntenna->setPanelText(CsbNote, "Found Rotor Motors");
+        setMode(antRun);
+    } else {
+        MotorsFound = false;
+        setCaption(Caption() + " - Rotors NOT connected");
+        sbAntenna->setPanelText(CsbNote, "Rotor Motors NOT found");
+    }
+    return MotorsFound;
+}
+
+void TfrmAntenna::SetReady(bool value)
+{
+    ledReady->setChecked(value);
+    if (!value)
+        setFilter(FilterOut);
+    gbLNAControl->setEnabled(value);
+    FReady = value;
+}
+
+bool TfrmAntenna::GetReady() const
+{
+    return FReady;
+}
+
+void TfrmAntenna::setFilter(bool value)
+{
+    // Only the modules can switch the filter, and only once homed.
+    if (FMode != antRun || !GetReady())
+        return;
+    swFilter->setChecked(value);
+    ServoNet::setFilter(value);
+}
+
+bool TfrmAntenna::getFilter() const
+{
+    return ServoNet::getFilter();
+}
+
+void TfrmAntenna::swFilterClick(QObject*)
+{
+    setFilter(swFilter->Checked());
+}
