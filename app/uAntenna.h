@@ -147,6 +147,10 @@ public:
     void sbAzBottomClick(QObject* Sender);
     void nsElTopClick(QObject* Sender);
     void nsElBottomClick(QObject* Sender);
+    // Set while a limit snap's own chain runs: the snapped target is not
+    // snapped again, even when limits 0.1 degree apart or closer put it in
+    // the other band.
+    bool ElSnapRunning = false;
     // Serial ports and test buttons.
     void deviceBoxChange(QObject* Sender);
     void btnSerialConfigClick(QObject* Sender);
