@@ -332,25 +332,26 @@ TEST_F(Tick, AServoErrorInRunShowsOnceAndTurnsOff)
     }
 }
 
-// Homing before any search: no line is open, so nothing is homed.
-TEST_F(Tick, HomingBeforeAnySearchNeverClaimsHome)
+// A click on the sky map between two ticks is taken over after the tick's
+// sends: its target is sent one tick later, while the same tick's actual
+// azimuth already uses the new target's side.
+TEST_F(Tick, ASkyMapClickIsTakenOverAfterTheSendsAndSentNextTick)
 {
-    ASSERT_EQ(w->FMode, antRun);
-    clickHome();
-    for (int i = 0; i < 5; ++i) homingTick();
-    EXPECT_TRUE(w->tmrHoming->Enabled());
-    EXPECT_FALSE(w->tmrStatus->Enabled());
-    EXPECT_EQ(w->ledHome->Caption(), "Homing");
-    EXPECT_EQ(w->ledHome->ColorIndex(), 2);
-    EXPECT_NE(w->sbAntenna->PanelText(CsbNote), "Found Rotor Motors");
-    EXPECT_FALSE(w->ledReady->Checked());
-    EXPECT_FALSE(w->gbLNAControl->isEnabled());
-    EXPECT_FALSE(w->AtHome());
-    // Turning the switch ends it at the next poll.
-    clickSwitch(1);
-    homingTick();
-    EXPECT_FALSE(w->tmrHoming->Enabled());
-    EXPECT_TRUE(w->tmrStatus->Enabled());
-    EXPECT_EQ(w->ledHome->Caption(), "Ready");
-    EXPECT_FALSE(w->GetReady());
+    homedInRun();
+    frmSkyMap->FMouseAz = 200;
+    frmSkyMap->FMouseEl = 50;
+    frmSkyMap->FNewAntAvailable = true;
+    const double stop = frmMount->getAzStop(), start = frmMount->getElStart();
+    statusTick();
+    EXPECT_EQ(calls()[0], "ServoLoadTraj(2,151,0,100000,100,150)");
+    EXPECT_EQ(calls()[1], "ServoLoadTraj(3,151,628,50000,100,75)");
+    EXPECT_EQ(w->getAzYellow(), 200);
+    EXPECT_EQ(w->getElYellow(), 50);
+    EXPECT_DOUBLE_EQ(w->ndlAzGreen->Value(), stop - 0 + 180) << "far-side rule on the new target";
+    const double azRed = w->getAzMotorRed(), elRed = w->getElMotorRed();
+    EXPECT_DOUBLE_EQ(elRed, 180 - 50 - start);
+    calls().clear();
+    statusTick();
+    EXPECT_EQ(calls()[0], "ServoLoadTraj(2,151," + std::to_string(int(elRed) * 1321) + ",100000,100,150)");
+    EXPECT_EQ(calls()[1], "ServoLoadTraj(3,151," + std::to_string(int(azRed) * 628) + ",50000,100,75)");
 }
