@@ -1,0 +1,200 @@
+// The program against the emulated modules, through the real rotor library
+// on a pseudo-terminal, with the timers running: the mode switch, homing,
+// the status tick and the filter as the operator meets them. Time runs
+// scaled so a session takes seconds; every wait is for a condition, with a
+// deadline generous enough for a loaded machine.
+
+#include "app/tests/AppTestFixture.h"
+#include "motor/ServoNet.h"
+#include "motor/emulator/PtyServer.h"
+#include "motor/rotor/Rotor.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGroupBox>
+#include <QLabel>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+namespace {
+
+constexpr double kTimeScale = 40;  // simulated seconds per real second
+constexpr int kPort = 97;          // the first of ANTENNA_EXTRA_PORTS
+
+// Lets the message loop run until `done` holds or the deadline passes.
+bool waitFor(const std::function<bool()>& done, int seconds = 60)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > seconds * 1000) return false;
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+}  // namespace
+
+class RunEndToEnd : public AppWindows {
+protected:
+    void SetUp() override
+    {
+        ServoNet::setRotorApi(ServoNet::realRotorApi());
+        ServoNet::FFilter = false;
+        // Room for a loaded machine; a lost line is reported at once anyway.
+        rotor::setReplyTimeout(std::chrono::milliseconds(1000));
+        startEmulator(3);
+        CreateAntennaWindows();
+        w = frmAntenna;
+        usePort();
+    }
+    void TearDown() override
+    {
+        AppWindows::TearDown();
+        NetShutdown();
+        qunsetenv("ANTENNA_EXTRA_PORTS");
+    }
+
+    // The modules on a fresh pseudo-terminal, listed as port 97; paced at
+    // the line's rate so the motors move between two reads as on hardware.
+    void startEmulator(int modules)
+    {
+        server.reset();
+        station = std::make_unique<rotor::emu::Station>(rotor::emu::StationConfig{
+            .modules = modules, .homeDistance = 3000, .timeScale = kTimeScale});
+        server = std::make_unique<rotor::emu::PtyServer>(*station, true);
+        qputenv("ANTENNA_EXTRA_PORTS", QByteArray::fromStdString(server->devicePath()));
+    }
+    void usePort()
+    {
+        w->comPorts.Reload();
+        w->comPorts.ComPortNo = kPort;
+    }
+    void clickSwitch(int position) { HandleEvent([&] { w->swOnOff->ClickAt(position); }); }
+    void clickFilter() { HandleEvent([&] { w->swFilter->Click(); }); }
+    bool homed() const { return w->FMode == antRun && w->GetReady() && w->tmrStatus->Enabled(); }
+
+    std::unique_ptr<rotor::emu::Station> station;
+    std::unique_ptr<rotor::emu::PtyServer> server;
+    TfrmAntenna* w = nullptr;
+};
+
+TEST_F(RunEndToEnd, RunHomesPointsSwitchesTheFilterAndOffShutsTheLine)
+{
+    clickSwitch(0);
+    EXPECT_EQ(w->swOnOff->Position(), 0);
+    EXPECT_EQ(w->ledHome->Caption(), "Homing");
+    ASSERT_TRUE(waitFor([&] { return homed(); })) << w->ledHome->Caption().toStdString();
+    EXPECT_TRUE(station->stalled(2));
+    EXPECT_TRUE(station->stalled(3));
+    EXPECT_EQ(w->sbAntenna->PanelText(CsbNote), "Found Rotor Motors");
+    // The home pose, with the first-run zone 175..185 and lower limit 0.
+    EXPECT_EQ(w->getAzYellow(), 174);
+    EXPECT_DOUBLE_EQ(w->getAzMotorRed(), 1);
+    EXPECT_NEAR(w->getElYellow(), 0.1, 1e-5);
+    EXPECT_EQ(station->pwm(2), 255) << "homing switches the filter in";
+    EXPECT_TRUE(w->gbLNAControl->isEnabled());
+
+    // The status tick drives the servos to the home pose's commanded angles.
+    ASSERT_TRUE(waitFor([&] { return station->counter(3) == 628 && station->moveDone(3); }));
+
+    // Targets dragged by the operator arrive as whole-degree counts.
+    w->ndlAzYellow->setValue(100);
+    w->ndlElYellow->setValue(30);
+    EXPECT_DOUBLE_EQ(w->getAzMotorRed(), 75);
+    EXPECT_NEAR(w->getElMotorRed(), 30, 1e-9);
+    ASSERT_TRUE(waitFor([&] {
+        return station->counter(3) == 75 * 628 && station->counter(2) == 30 * 1321 &&
+               w->ledHome->Caption() == "Go Home";
+    })) << station->counter(3) << " " << station->counter(2);
+    EXPECT_DOUBLE_EQ(w->gAzMotor->Value(), 75);
+    EXPECT_DOUBLE_EQ(w->ndlAzGreen->Value(), 100);
+    EXPECT_DOUBLE_EQ(w->ndlElGreen->Value(), 30);
+    EXPECT_EQ(w->sbAntenna->PanelText(CsbAzStatus), "Move Done");
+    EXPECT_EQ(w->lblInOut->text(), "IN");
+
+    clickFilter();
+    EXPECT_EQ(station->pwm(2), 0);
+    ASSERT_TRUE(waitFor([&] { return w->lblInOut->text() == "OUT"; }));
+    clickFilter();
+    EXPECT_EQ(station->pwm(2), 255);
+
+    const uint64_t requests = station->requestsHandled();
+    clickSwitch(1);
+    EXPECT_EQ(w->FMode, antOff);
+    EXPECT_EQ(w->sbAntenna->PanelText(CsbNote), "Comm Port DIS Connected");
+    EXPECT_FALSE(NetNoOp(3)) << "the line is shut";
+    waitFor([] { return false; }, 1);
+    EXPECT_EQ(station->requestsHandled(), requests) << "nothing is sent after Off";
+    EXPECT_TRUE(desktop.errors.empty()) << desktop.errors.join("\n").toStdString();
+}
+
+// A line pulled in Run: one error box naming the port, and Off.
+TEST_F(RunEndToEnd, ALineLostInRunShowsOneBoxAndTurnsOff)
+{
+    clickSwitch(0);
+    ASSERT_TRUE(waitFor([&] { return homed(); }));
+    const std::string port = server->devicePath();
+    server->hangUp();
+    ASSERT_TRUE(waitFor([&] { return w->FMode == antOff; }));
+    // Several intervals later there is still only the one box.
+    waitFor([] { return false; }, 1);
+    ASSERT_EQ(desktop.errors.size(), 1);
+    EXPECT_TRUE(desktop.errors[0].contains(QString::fromStdString(port)))
+        << desktop.errors[0].toStdString();
+    EXPECT_TRUE(desktop.errors[0].contains("lost")) << desktop.errors[0].toStdString();
+    EXPECT_EQ(w->swOnOff->Position(), 1);
+    EXPECT_FALSE(w->tmrStatus->Enabled());
+    EXPECT_FALSE(w->GetReady());
+    EXPECT_EQ(w->sbAntenna->PanelText(CsbNote), "Comm Port DIS Connected");
+
+    // The line is back: Run again.
+    startEmulator(3);
+    usePort();
+    clickSwitch(0);
+    ASSERT_TRUE(waitFor([&] { return homed(); }));
+    EXPECT_EQ(desktop.errors.size(), 1);
+}
+
+TEST_F(RunEndToEnd, AFailedSearchLeavesTheSwitchAtOff)
+{
+    // Discovery ends on two time-outs of the first missing address.
+    rotor::setReplyTimeout(std::chrono::milliseconds(250));
+    for (int modules : {2, 4, 0}) {
+        SCOPED_TRACE(modules);
+        startEmulator(modules);
+        usePort();
+        clickSwitch(0);
+        EXPECT_EQ(w->swOnOff->Position(), 1);
+        EXPECT_EQ(w->sbAntenna->PanelText(CsbNote), "Rotor Motors NOT found");
+        EXPECT_FALSE(w->tmrHoming->Enabled());
+        EXPECT_FALSE(w->MotorsFound);
+    }
+    EXPECT_TRUE(desktop.errors.empty());
+}
+
+TEST_F(RunEndToEnd, NoEmulatorOnThePortShowsTheLibrarysError)
+{
+    server.reset();
+    qputenv("ANTENNA_EXTRA_PORTS", "/tmp/no-such-rotor-line");
+    usePort();
+    clickSwitch(0);
+    ASSERT_EQ(desktop.errors.size(), 1);
+    EXPECT_TRUE(desktop.errors[0].contains("/tmp/no-such-rotor-line")) << desktop.errors[0].toStdString();
+    EXPECT_EQ(w->swOnOff->Position(), 0) << "the switch stays where it was turned";
+    EXPECT_EQ(w->sbAntenna->PanelText(CsbNote), "Searching for Rotor Motors");
+    EXPECT_FALSE(w->tmrHoming->Enabled());
+}
+
+TEST_F(RunEndToEnd, SimRunsWithoutTheLine)
+{
+    clickSwitch(2);
+    w->ndlAzYellow->setValue(150);
+    const uint64_t requests = station->requestsHandled();
+    ASSERT_TRUE(waitFor([&] { return std::abs(w->ndlAzGreen->Value() - 150) < 0.35 &&
+                                     w->ledHome->Caption() == "Go Home"; }));
+    EXPECT_EQ(station->requestsHandled(), requests);
+}
