@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <cstdio>
 #include <cstring>
 
 TfrmAntenna* frmAntenna = nullptr;
@@ -135,20 +136,33 @@ void TfrmAntenna::FormCreate(QObject*)
 
 void TfrmAntenna::FormClose(QObject*, TCloseAction&)
 {
-    OruvanNetReg = std::make_unique<TRegistry>();
-    Finally closeAndFree{[this] {
-        OruvanNetReg->CloseKey();
-        OruvanNetReg.reset();
-    }};
-    TRegistry& reg = *OruvanNetReg;
-    reg.DeleteKey(AntennaKey);
-    reg.OpenKey(AntennaKey, true);
-    reg.WriteInteger("AzMotorPosition", neAzMotorPosition->ValueAsInt());
-    reg.WriteInteger("ElMotorPosition", neElMotorPosition->ValueAsInt());
-    reg.WriteInteger("Port", comPorts.ComPortNo);
-    reg.WriteInteger("Baud", comPorts.BaudRate);
-    reg.WriteInteger("Left", Left());
-    reg.WriteInteger("Top", Top());
+    try {
+        OruvanNetReg = std::make_unique<TRegistry>();
+        Finally closeAndFree{[this] {
+            OruvanNetReg->CloseKey();
+            OruvanNetReg.reset();
+        }};
+        TRegistry& reg = *OruvanNetReg;
+        reg.DeleteKey(AntennaKey);
+        reg.OpenKey(AntennaKey, true);
+        reg.WriteInteger("AzMotorPosition", neAzMotorPosition->ValueAsInt());
+        reg.WriteInteger("ElMotorPosition", neElMotorPosition->ValueAsInt());
+        reg.WriteInteger("Port", comPorts.ComPortNo);
+        reg.WriteInteger("Baud", comPorts.BaudRate);
+        reg.WriteInteger("Left", Left());
+        reg.WriteInteger("Top", Top());
+        FCloseRefusal.clear();
+    } catch (const ERegistryException& e) {
+        // The first refusal keeps the window open, so the operator can free
+        // the disk and close again; the same refusal twice in a row must not
+        // leave a program that only a kill can end.
+        if (FCloseRefusal == e.what()) {
+            std::fprintf(stderr, "%s; closing without saving.\n", e.what());
+            return;
+        }
+        FCloseRefusal = e.what();
+        throw;
+    }
 }
 
 void TfrmAntenna::mnuMountClick(QObject*)

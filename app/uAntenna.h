@@ -14,6 +14,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class QAction;
 class QCheckBox;
@@ -152,6 +153,7 @@ public:
     int32_t FElMotorPositionSimulated = 0;
 
 private:
+    std::string FCloseRefusal;  // the error that refused the last close; empty after a save
     void buildGauges();
     void buildControlPanel();
     void buildOthers();
