@@ -76,9 +76,12 @@ QHash<QString, Seen>& seenFiles()
     return files;
 }
 
+int fileReads = 0;
+
 // Reads the whole file; 0 or the error number.
 int readAll(const QString& file, QByteArray& bytes, struct stat& st)
 {
+    ++fileReads;
     const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return errno;
@@ -209,6 +212,8 @@ ERegistryException failedToSet(const QString& name)
 }
 
 }  // namespace
+
+int platform::registry::FileReadCount() { return fileReads; }
 
 struct TRegistry::Impl {
     QString current;  // full path of the open key; empty when none is open

@@ -1,6 +1,6 @@
 #pragma once
 // The registry's keys and values in memory, and their text in the
-// registry-export format. Used by TRegistry; tests may look at ParseCount.
+// registry-export format. Used by TRegistry; tests may look at the counts.
 
 #include "platform/Registry.h"
 
@@ -69,7 +69,9 @@ private:
     QSet<QString> parents;          // case-folded paths of every key's parents
 };
 
-// Full parses of a file's text since the process started.
+// Since the process started: full parses of a file's text, and full reads
+// of the settings file.
 int ParseCount();
+int FileReadCount();
 
 }  // namespace platform::registry
