@@ -70,7 +70,7 @@ private:
 };
 
 // Since the process started: full parses of a file's text, and full reads
-// of the settings file.
+// of the settings file (RegistryFile.cpp).
 int ParseCount();
 int FileReadCount();
 
