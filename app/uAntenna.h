@@ -162,6 +162,3 @@ private:
 };
 
 extern TfrmAntenna* frmAntenna;
-
-// The bitness of this build, as shown in the titles.
-QString BuildBitness();
