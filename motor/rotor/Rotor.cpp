@@ -2,8 +2,8 @@
 
 #include "motor/rotor/Bus.h"
 #include "motor/rotor/Errors.h"
-#include "motor/rotor/PortNumbers.h"
 #include "motor/rotor/SerialTransport.h"
+#include "platform/PortNumbers.h"
 
 #include <array>
 #include <cstdio>
