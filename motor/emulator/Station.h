@@ -48,7 +48,8 @@ class Station {
   std::vector<Outgoing> respond(std::span<const uint8_t> bytes,
                                 Clock::time_point at = Clock::now());
   // The same, with all reply bytes at once and their delays ignored.
-  std::vector<uint8_t> receive(std::span<const uint8_t> bytes, Clock::time_point at = Clock::now());
+  std::vector<uint8_t> receive(std::span<const uint8_t> bytes,
+                               Clock::time_point at = Clock::now());
   // Moves simulated time on by hand.
   void advance(double seconds);
   // addr 0 applies to every module; count < 0 means until cleared.
