@@ -1,8 +1,6 @@
 #include "app/uAbout.h"
 
-#include "app/WindowColors.h"
-#include "app/WindowFont.h"
-#include "app/uAntenna.h"
+#include "platform/WindowKit.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -107,8 +105,8 @@ TfrmAbout::TfrmAbout()
     OKButton->setGeometry(2, 276, 264, 18);
     OKButton->setDefault(true);
 
-    OnCreate = [this](QObject* s) { FormCreate(s); };
-    QObject::connect(OKButton, &QPushButton::clicked, this, [this] { HandleEvent([this] { OKButtonClick(OKButton); }); });
+    OnCreate = Bind(this, &TfrmAbout::FormCreate);
+    OnClicked(OKButton, Bind(this, &TfrmAbout::OKButtonClick));
     for (auto key : {Qt::Key_Return, Qt::Key_Enter}) {
         auto* enter = new QShortcut(QKeySequence(key), this);
         QObject::connect(enter, &QShortcut::activated, OKButton, &QPushButton::click);

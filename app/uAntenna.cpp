@@ -1,10 +1,10 @@
 #include "app/uAntenna.h"
 
-#include "app/WindowFont.h"
 #include "app/uAbout.h"
 #include "motor/rotor/Rotor.h"
 #include "mount/uMount.h"
 #include "platform/Finally.h"
+#include "platform/WindowKit.h"
 #include "skymap/uSkyMap.h"
 
 #include <QAction>
@@ -16,25 +16,6 @@
 #include <cstring>
 
 TfrmAntenna* frmAntenna = nullptr;
-
-QString BuildBitness()
-{
-    return QString::number(sizeof(void*) * 8);
-}
-
-namespace {
-
-void onClicked(QPushButton* b, std::function<void(QObject*)> handler)
-{
-    QObject::connect(b, &QPushButton::clicked, b, [b, handler] { HandleEvent([&] { handler(b); }); });
-}
-
-void onTriggered(QAction* a, std::function<void(QObject*)> handler)
-{
-    QObject::connect(a, &QAction::triggered, a, [a, handler] { HandleEvent([&] { handler(a); }); });
-}
-
-}  // namespace
 
 TfrmAntenna::TfrmAntenna()
 {
@@ -59,40 +40,39 @@ TfrmAntenna::~TfrmAntenna() = default;
 
 void TfrmAntenna::bindHandlers()
 {
-    using namespace std::placeholders;
-    OnCreate = [this](QObject* s) { FormCreate(s); };
-    OnClose = [this](QObject* s, TCloseAction& a) { FormClose(s, a); };
-    OnShow = [this](QObject* s) { deviceBoxChange(s); };
-    onTriggered(mnuMount, [this](QObject* s) { mnuMountClick(s); });
-    onTriggered(mnuSkyMap, [this](QObject* s) { mnuSkyMapClick(s); });
-    onTriggered(mnuAbout, [this](QObject* s) { mnuAboutClick(s); });
+    OnCreate = Bind(this, &TfrmAntenna::FormCreate);
+    OnClose = Bind(this, &TfrmAntenna::FormClose);
+    OnShow = Bind(this, &TfrmAntenna::deviceBoxChange);
+    OnTriggered(mnuMount, Bind(this, &TfrmAntenna::mnuMountClick));
+    OnTriggered(mnuSkyMap, Bind(this, &TfrmAntenna::mnuSkyMapClick));
+    OnTriggered(mnuAbout, Bind(this, &TfrmAntenna::mnuAboutClick));
 
-    swOnOff->OnClick = [this](QObject* s) { swOnOffClick(s); };
-    swFilter->OnClick = [this](QObject* s) { swFilterClick(s); };
-    ledHome->OnClick = [this](QObject* s) { ledHomeClick(s); };
-    tmrHoming->OnTimer = [this](QObject* s) { tmrHomingTimer(s); };
-    tmrStatus->OnTimer = [this](QObject* s) { tmrStatusTimer(s); };
+    swOnOff->OnClick = Bind(this, &TfrmAntenna::swOnOffClick);
+    swFilter->OnClick = Bind(this, &TfrmAntenna::swFilterClick);
+    ledHome->OnClick = Bind(this, &TfrmAntenna::ledHomeClick);
+    tmrHoming->OnTimer = Bind(this, &TfrmAntenna::tmrHomingTimer);
+    tmrStatus->OnTimer = Bind(this, &TfrmAntenna::tmrStatusTimer);
 
-    ndlAzYellow->OnChange = std::bind(&TfrmAntenna::ndlAzYellowChange, this, _1, _2, _3, _4);
-    ndlAzGreen->OnChange = std::bind(&TfrmAntenna::ndlAzGreenChange, this, _1, _2, _3, _4);
-    ndlElYellow->OnChange = std::bind(&TfrmAntenna::ndlElYellowChange, this, _1, _2, _3, _4);
-    ndlElGreen->OnChange = std::bind(&TfrmAntenna::ndlElGreenChange, this, _1, _2, _3, _4);
-    ndlAzMotorRed->OnChange = std::bind(&TfrmAntenna::ndlAzMotorRedChange, this, _1, _2, _3, _4);
-    ndlElMotorRed->OnChange = std::bind(&TfrmAntenna::ndlElMotorRedChange, this, _1, _2, _3, _4);
-    neAz->OnValueChanged = [this](QObject* s) { neAzValueChanged(s); };
-    neEl->OnValueChanged = [this](QObject* s) { neElValueChanged(s); };
-    sbAz->OnTopClick = [this](QObject* s) { sbAzTopClick(s); };
-    sbAz->OnBottomClick = [this](QObject* s) { sbAzBottomClick(s); };
-    nsEl->OnTopClick = [this](QObject* s) { nsElTopClick(s); };
-    nsEl->OnBottomClick = [this](QObject* s) { nsElBottomClick(s); };
+    ndlAzYellow->OnChange = Bind(this, &TfrmAntenna::ndlAzYellowChange);
+    ndlAzGreen->OnChange = Bind(this, &TfrmAntenna::ndlAzGreenChange);
+    ndlElYellow->OnChange = Bind(this, &TfrmAntenna::ndlElYellowChange);
+    ndlElGreen->OnChange = Bind(this, &TfrmAntenna::ndlElGreenChange);
+    ndlAzMotorRed->OnChange = Bind(this, &TfrmAntenna::ndlAzMotorRedChange);
+    ndlElMotorRed->OnChange = Bind(this, &TfrmAntenna::ndlElMotorRedChange);
+    neAz->OnValueChanged = Bind(this, &TfrmAntenna::neAzValueChanged);
+    neEl->OnValueChanged = Bind(this, &TfrmAntenna::neElValueChanged);
+    sbAz->OnTopClick = Bind(this, &TfrmAntenna::sbAzTopClick);
+    sbAz->OnBottomClick = Bind(this, &TfrmAntenna::sbAzBottomClick);
+    nsEl->OnTopClick = Bind(this, &TfrmAntenna::nsElTopClick);
+    nsEl->OnBottomClick = Bind(this, &TfrmAntenna::nsElBottomClick);
 
-    deviceBox->OnChange = [this](QObject* s) { deviceBoxChange(s); };
-    onClicked(btnSerialConfig, [this](QObject* s) { btnSerialConfigClick(s); });
-    onClicked(btnSearchAgain, [this](QObject* s) { btnSearchAgainClick(s); });
+    deviceBox->OnChange = Bind(this, &TfrmAntenna::deviceBoxChange);
+    OnClicked(btnSerialConfig, Bind(this, &TfrmAntenna::btnSerialConfigClick));
+    OnClicked(btnSearchAgain, Bind(this, &TfrmAntenna::btnSearchAgainClick));
     comPorts.OnDeviceChange = [this] { HandleEvent([this] { WMDeviceChange(); }); };
     comPorts.StartWatching();  // device arrivals and removals reach WMDeviceChange
-    onClicked(btnTest, [this](QObject* s) { btnTestClick(s); });
-    onClicked(btnSimpleMsgBox, [this](QObject* s) { btnSimpleMsgBoxClick(s); });
+    OnClicked(btnTest, Bind(this, &TfrmAntenna::btnTestClick));
+    OnClicked(btnSimpleMsgBox, Bind(this, &TfrmAntenna::btnSimpleMsgBoxClick));
 }
 
 void TfrmAntenna::FormCreate(QObject*)

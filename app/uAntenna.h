@@ -160,6 +160,3 @@ private:
 };
 
 extern TfrmAntenna* frmAntenna;
-
-// The bitness of this build, as shown in the titles.
-QString BuildBitness();

@@ -4,8 +4,8 @@
 #include "app/uAntenna.h"
 
 #include "app/FilterPicture.h"
-#include "app/WindowColors.h"
-#include "app/WindowFont.h"
+#include "platform/Controls.h"
+#include "platform/WindowKit.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -26,7 +26,7 @@ const QColor clTomato(255, 99, 71);
 
 QGroupBox* groupBox(const QString& caption, QWidget* parent, QRect bounds, const QColor& colour)
 {
-    auto* g = new QGroupBox(caption, parent);
+    auto* g = new TGroupBox(caption, parent);
     g->setGeometry(bounds);
     if (colour.isValid()) FillBackground(g, colour);
     return g;

@@ -2,11 +2,10 @@
 #include <cmath>
 
 #include "astro/Wrap.h"
+#include "platform/Angles.h"
 #include "astro/uTime.h"
 
 namespace {
-constexpr double kDegToRad = 0.017453292519943295;
-constexpr double kRadToDeg = 57.29577951308232;
 
 // Radians held as a 32-bit float, widened again for the trigonometry.
 double radians32(float deg) { return static_cast<float>(deg * kDegToRad); }

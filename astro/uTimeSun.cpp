@@ -2,11 +2,10 @@
 #include <cmath>
 
 #include "astro/Calendar.h"
+#include "platform/Angles.h"
 #include "astro/uTime.h"
 
 namespace {
-constexpr double kDegToRad = 0.017453292519943295;
-constexpr double kRadToDeg = 57.29577951308232;
 
 constexpr int M = 1990;               // epoch year, from January 0.0
 constexpr double Eg = 279.403303;     // ecliptic longitude at the epoch

@@ -2,8 +2,7 @@
 
 #include "mount/uMount.h"
 
-#include "app/WindowColors.h"
-#include "app/WindowFont.h"
+#include "platform/WindowKit.h"
 
 #include "platform/Controls.h"
 #include "platform/Gauges.h"
@@ -66,7 +65,7 @@ TfrmMount::~TfrmMount() = default;
 void TfrmMount::buildControls()
 {
     // Site, mount type and beam, on the left.
-    gbMount = new QGroupBox("Mount", this);
+    gbMount = new TGroupBox("Mount", this);
     gbMount->setGeometry(8, 6, 201, 221);
     lblGridSquare = makeLabel(gbMount, " Grid Square", 8, 20, 120);
     edGridSquare = new QLineEdit(gbMount);
@@ -160,25 +159,18 @@ void TfrmMount::applyLayout()
 
 void TfrmMount::bindHandlers()
 {
-    nsLongitude->OnValueChanged = [this](QObject* s) { nsLongitudeValueChanged(s); };
-    nsLatitude->OnValueChanged = [this](QObject* s) { nsLatitudeValueChanged(s); };
-    rgMount->OnClick = [this](QObject* s) { rgMountClick(s); };
-    ndlZone->OnChange = [this](TGaugeHand* s, double v, double lo, double hi) {
-        ndlZoneChange(s, v, lo, hi);
-    };
-    spinZoneCenter->OnTopClick = [this](QObject* s) { spinZoneCenterTopClick(s); };
-    spinZoneCenter->OnBottomClick = [this](QObject* s) { spinZoneCenterBottomClick(s); };
-    nsZoneWidth->OnValueChanged = [this](QObject* s) { nsZoneWidthValueChanged(s); };
-    nsElStart->OnValueChanged = [this](QObject* s) { nsElStartValueChanged(s); };
-    nsElStop->OnValueChanged = [this](QObject* s) { nsElStopValueChanged(s); };
-    ndlElStart->OnChange = [this](TGaugeHand* s, double v, double lo, double hi) {
-        ndlElStartChange(s, v, lo, hi);
-    };
-    ndlElStop->OnChange = [this](TGaugeHand* s, double v, double lo, double hi) {
-        ndlElStopChange(s, v, lo, hi);
-    };
-    QObject::connect(btnReset, &QPushButton::clicked, this,
-                     [this] { HandleEvent([this] { btnResetClick(btnReset); }); });
-    OnCreate = [this](QObject* s) { FormCreate(s); };
-    OnClose = [this](QObject* s, TCloseAction& a) { FormClose(s, a); };
+    nsLongitude->OnValueChanged = Bind(this, &TfrmMount::nsLongitudeValueChanged);
+    nsLatitude->OnValueChanged = Bind(this, &TfrmMount::nsLatitudeValueChanged);
+    rgMount->OnClick = Bind(this, &TfrmMount::rgMountClick);
+    ndlZone->OnChange = Bind(this, &TfrmMount::ndlZoneChange);
+    spinZoneCenter->OnTopClick = Bind(this, &TfrmMount::spinZoneCenterTopClick);
+    spinZoneCenter->OnBottomClick = Bind(this, &TfrmMount::spinZoneCenterBottomClick);
+    nsZoneWidth->OnValueChanged = Bind(this, &TfrmMount::nsZoneWidthValueChanged);
+    nsElStart->OnValueChanged = Bind(this, &TfrmMount::nsElStartValueChanged);
+    nsElStop->OnValueChanged = Bind(this, &TfrmMount::nsElStopValueChanged);
+    ndlElStart->OnChange = Bind(this, &TfrmMount::ndlElStartChange);
+    ndlElStop->OnChange = Bind(this, &TfrmMount::ndlElStopChange);
+    OnClicked(btnReset, Bind(this, &TfrmMount::btnResetClick));
+    OnCreate = Bind(this, &TfrmMount::FormCreate);
+    OnClose = Bind(this, &TfrmMount::FormClose);
 }

@@ -69,6 +69,40 @@ void TStatusBar::paintEvent(QPaintEvent*)
     }
 }
 
+// ---- TGroupBox
+
+TGroupBox::TGroupBox(const QString& caption, QWidget* parent) : QGroupBox(caption, parent) {}
+
+int TGroupBox::FrameTop() const { return fontMetrics().height() / 2; }
+
+QRect TGroupBox::CaptionRect() const
+{
+    if (title().isEmpty())
+        return {};
+    // The caption's ink with a pixel of air, so a child just below the
+    // caption's line is not counted as touching it.
+    const QFontMetrics fm = fontMetrics();
+    return fm.tightBoundingRect(title()).translated(CaptionX, fm.ascent()).adjusted(-1, -1, 1, 1);
+}
+
+void TGroupBox::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const QPalette& pal = palette();
+    // An etched frame: a dark line with a light one inside it.
+    const QRect r = rect().adjusted(0, FrameTop(), -2, -2);
+    p.setPen(pal.color(QPalette::Mid));
+    p.drawRect(r);
+    p.setPen(pal.color(QPalette::Light));
+    p.drawRect(r.translated(1, 1));
+    const QRect caption = CaptionRect();
+    if (caption.isEmpty())
+        return;
+    p.fillRect(caption.adjusted(-1, 0, 1, 0), pal.color(QPalette::Window));
+    p.setPen(pal.color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    p.drawText(QPoint(CaptionX, fontMetrics().ascent()), title());
+}
+
 // ---- TRadioGroup
 
 TRadioGroup::TRadioGroup(const QString& caption, QWidget* parent)

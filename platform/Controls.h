@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QGroupBox>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -15,6 +16,22 @@ class QButtonGroup;
 // `f` as a pixel size, stepped down a pixel at a time (to 7 at the least)
 // until `text` fits in `room` pixels.
 QFont FitFont(QFont f, const QString& text, int room);
+
+// A group box whose children sit at laid-out coordinates from its top-left
+// corner: the frame line runs at half the caption's height and the caption
+// stands inset on it, so a child placed a caption's height down or more
+// keeps clear of both.
+class TGroupBox : public QGroupBox {
+public:
+    explicit TGroupBox(const QString& caption, QWidget* parent = nullptr);
+    // Where the frame's top line runs and where the caption ends.
+    int FrameTop() const;
+    QRect CaptionRect() const;
+    static constexpr int CaptionX = 8;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+};
 
 class TStatusBar : public QWidget {
 public:

@@ -1,6 +1,7 @@
 // Geometry and looks of the dial and the bar: a cream face in a dark bezel,
 // black ticks with upright labels, the caption, hands with a soft shadow.
 
+#include "platform/Angles.h"
 #include "platform/Gauges.h"
 
 #include <QFontMetricsF>
@@ -12,14 +13,13 @@
 
 namespace {
 
-constexpr double kDeg = std::numbers::pi / 180;
 const QColor kInk(24, 24, 24);
 const QColor kCaptionInk(48, 52, 60);
 
 // Screen direction of a scale angle (clockwise from 9 o'clock).
 QPointF direction(double angle)
 {
-    return {-std::cos(angle * kDeg), -std::sin(angle * kDeg)};
+    return {-std::cos(angle * kDegToRad), -std::sin(angle * kDegToRad)};
 }
 
 QString tickLabel(double v)
@@ -140,7 +140,7 @@ double TAngularGauge::ValueAt(QPointF p) const
 {
     const QPointF d = p - Centre();
     if (std::hypot(d.x(), d.y()) < 1e-9) return Min();
-    const double angle = std::atan2(-d.y(), -d.x()) / kDeg;
+    const double angle = std::atan2(-d.y(), -d.x()) / kDegToRad;
     double rel = std::fmod(angle - scaleStart, 360.0);
     if (rel < 0) rel += 360;
     const double sweep = Sweep();
@@ -177,7 +177,7 @@ void TAngularGauge::paintFace(QPainter& p)
     const double major = 0.12 * r, minor = 0.06 * r;
     const int n = MajorTicks();
     const double interval = (Max() - Min()) / (n - 1);
-    const double arcPixels = sweep * kDeg * r / (n - 1);
+    const double arcPixels = sweep * kDegToRad * r / (n - 1);
     const int divisions = minorDivisions(std::abs(interval), arcPixels);
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(kInk, 1.2));

@@ -1,6 +1,7 @@
 // The rotary switch: a knob with a pointer on a skirt with a mark per
 // position, the captions around it; the whole centred in the widget.
 
+#include "platform/Angles.h"
 #include "platform/Application.h"
 #include "platform/Switches.h"
 
@@ -16,10 +17,9 @@
 
 namespace {
 
-constexpr double kDeg = std::numbers::pi / 180;
 constexpr double kSkirt = 1.3;  // the skirt's radius, in knob radii
 
-QPointF direction(double angle) { return {-std::cos(angle * kDeg), -std::sin(angle * kDeg)}; }
+QPointF direction(double angle) { return {-std::cos(angle * kDegToRad), -std::sin(angle * kDegToRad)}; }
 
 // Signed difference of two angles, in (-180, 180].
 double angleDiff(double a, double b)
@@ -107,7 +107,7 @@ int TRotarySwitch::PositionAt(QPointF p) const
     const QPointF d = p - l.centre;
     const double r = std::hypot(d.x(), d.y());
     if (r < l.knob * 0.15 || r > l.knob * kSkirt + 6) return -1;
-    const double angle = std::atan2(-d.y(), -d.x()) / kDeg;
+    const double angle = std::atan2(-d.y(), -d.x()) / kDegToRad;
     for (int i = 0; i < int(positions.size()); ++i)
         if (std::abs(angleDiff(angle, angleOf(i))) <= StepAngle / 2) return i;
     return -1;
@@ -135,7 +135,7 @@ void TRotarySwitch::mouseMoveEvent(QMouseEvent* e)
     // Dragging turns the knob along to the position nearest the pointer.
     const QPointF d = e->position() - KnobCentre();
     if (std::hypot(d.x(), d.y()) < 3) return;
-    const double angle = std::atan2(-d.y(), -d.x()) / kDeg;
+    const double angle = std::atan2(-d.y(), -d.x()) / kDegToRad;
     int best = position;
     double bestDiff = 360;
     for (int i = 0; i < int(positions.size()); ++i) {

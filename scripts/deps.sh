@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(build-essential cmake ninja-build pkg-config
-          qt6-base-dev libgl-dev libserialport-dev libudev-dev
+          qt6-base-dev libgl-dev libudev-dev
           libgtest-dev libgmock-dev libbenchmark-dev)
 
 missing=()

@@ -1,7 +1,6 @@
 #include "skymap/uSkyMap.h"
 
-#include "app/WindowColors.h"
-#include "app/WindowFont.h"
+#include "platform/WindowKit.h"
 #include "tools/starchart/chart_mapping.h"
 
 #include <QLabel>
@@ -52,7 +51,7 @@ TfrmSkyMap::TfrmSkyMap()
     imgSkyMap->setPixmap(chart);
     pnlStatusBars = panel(this);
 
-    OnCreate = [this](QObject* Sender) { FormCreate(Sender); };
+    OnCreate = Bind(this, &TfrmSkyMap::FormCreate);
 }
 
 void TfrmSkyMap::FormCreate(QObject*)
@@ -74,4 +73,9 @@ bool TfrmSkyMap::getNewAntAvailable()
     const bool pending = FNewAntAvailable;
     FNewAntAvailable = false;
     return pending;
+}
+
+void TfrmSkyMap::DrawSearchArea()
+{
+    // The overlays come with the chart's redraw.
 }

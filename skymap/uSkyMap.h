@@ -19,6 +19,9 @@ public:
 
     void FormCreate(QObject* Sender);
 
+    // Redraws the overlays; called by the main window's status tick.
+    void DrawSearchArea();
+
     // A left click on the chart waits here for the mount window's poll.
     bool getNewAntAvailable();
 

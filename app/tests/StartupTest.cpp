@@ -1,5 +1,6 @@
 #include "app/tests/AppTestFixture.h"
 #include "motor/rotor/Rotor.h"
+#include "platform/Controls.h"
 
 #include <QAction>
 #include <QApplication>
@@ -186,6 +187,23 @@ TEST_F(Startup, EveryButtonCaptionFitsItsButton)
         for (QPushButton* b : window->findChildren<QPushButton*>()) {
             SCOPED_TRACE(b->text().toStdString());
             EXPECT_LE(QFontMetrics(b->font()).horizontalAdvance(b->text()), b->width() - 6);
+        }
+    }
+}
+
+TEST_F(Startup, GroupBoxChildrenKeepClearOfCaptionAndFrame)
+{
+    CreateAntennaWindows();
+    for (TForm* window : std::initializer_list<TForm*>{frmAntenna, frmMount}) {
+        for (QGroupBox* box : window->findChildren<QGroupBox*>()) {
+            auto* g = dynamic_cast<TGroupBox*>(box);
+            if (!g) continue;  // a radio group's inner box, laid out by Qt
+            for (QWidget* child : g->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                SCOPED_TRACE((g->title() + " / " + child->objectName() + child->metaObject()->className()).toStdString());
+                EXPECT_GT(child->y(), g->FrameTop() + 1);
+                EXPECT_FALSE(child->geometry().intersects(g->CaptionRect()));
+                EXPECT_LE(child->geometry().right(), g->width() - 3);
+            }
         }
     }
 }

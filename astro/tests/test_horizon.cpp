@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "astro/UtcClock.h"
+#include "platform/Angles.h"
 #include "astro/uTime.h"
 
 using astro::FixedUtcClock;
@@ -36,7 +37,7 @@ float azGap(float a, float b) {
 // Textbook formulas in double, for an independent check.
 void referenceAzEl(double haHours, double dec, double lat, double& az,
                    double& el) {
-  const double r = std::numbers::pi / 180;
+  const double r = kDegToRad;
   const double h = haHours * 15 * r;
   dec *= r;
   lat *= r;

@@ -1,5 +1,7 @@
 #include "chart_painter.h"
 
+#include "platform/Angles.h"
+
 #include <QFont>
 #include <QPainter>
 
@@ -11,7 +13,6 @@
 namespace starchart {
 namespace {
 
-constexpr double kDegPerRad = 180.0 / std::numbers::pi;
 constexpr double kArcStepDeg = 1.0;     // a few pixels: straight enough on the chart
 constexpr double kArcStepHours = 0.25;
 
@@ -29,20 +30,20 @@ struct Vec3 {
 
 Vec3 unitVector(SkyPos p)
 {
-    const double ra = p.raHours * 15.0 / kDegPerRad;
-    const double dec = p.decDeg / kDegPerRad;
+    const double ra = p.raHours * 15.0 / kRadToDeg;
+    const double dec = p.decDeg / kRadToDeg;
     return {std::cos(dec) * std::cos(ra), std::cos(dec) * std::sin(ra), std::sin(dec)};
 }
 
 SkyPos skyPos(Vec3 v)
 {
-    double ra = std::atan2(v.y, v.x) * kDegPerRad / 15.0;
+    double ra = std::atan2(v.y, v.x) * kRadToDeg / 15.0;
     if (ra < 0.0)
         ra += 24.0;
     if (ra >= 24.0)
         ra = 0.0;
     const double len = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-    return {ra, std::asin(std::clamp(v.z / len, -1.0, 1.0)) * kDegPerRad};
+    return {ra, std::asin(std::clamp(v.z / len, -1.0, 1.0)) * kRadToDeg};
 }
 
 QPointF toChart(double raHours, double decDeg)
@@ -190,7 +191,7 @@ std::vector<QPolygonF> arcOnChart(SkyPos a, SkyPos b)
     const double dot = std::clamp(va.x * vb.x + va.y * vb.y + va.z * vb.z, -1.0, 1.0);
     const double angle = std::acos(dot);
     // Near the pole a short arc sweeps many hours, so RA sets the steps there.
-    const int steps = std::max({1, static_cast<int>(std::ceil(angle * kDegPerRad / kArcStepDeg)),
+    const int steps = std::max({1, static_cast<int>(std::ceil(angle * kRadToDeg / kArcStepDeg)),
                                 static_cast<int>(std::ceil(std::abs(raStep(a.raHours, b.raHours)) / kArcStepHours))});
 
     std::vector<QPolygonF> pieces(1);

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/Angles.h"
+
 namespace widgets_test {
 
 inline void press(QWidget* w, QPointF at)
@@ -57,7 +59,7 @@ inline void key(QWidget* w, int k)
 // A point at `angle` degrees clockwise from 9 o'clock, `r` from `centre`.
 inline QPointF polar(QPointF centre, double angle, double r)
 {
-    const double a = angle * std::numbers::pi / 180;
+    const double a = angle * kDegToRad;
     return centre + QPointF(-std::cos(a), -std::sin(a)) * r;
 }
 
