@@ -1,7 +1,7 @@
 #include "platform/SerialPorts.h"
 
-#include "motor/rotor/PortNumbers.h"
 #include "platform/Application.h"
+#include "platform/PortNumbers.h"
 
 #include <QComboBox>
 #include <QDialog>
