@@ -23,10 +23,3 @@ void TfrmAntenna::sbAzTopClick(QObject*) {}
 void TfrmAntenna::sbAzBottomClick(QObject*) {}
 void TfrmAntenna::nsElTopClick(QObject*) {}
 void TfrmAntenna::nsElBottomClick(QObject*) {}
-
-void TfrmAntenna::deviceBoxChange(QObject*) {}
-void TfrmAntenna::btnSerialConfigClick(QObject*) {}
-void TfrmAntenna::btnSearchAgainClick(QObject*) {}
-void TfrmAntenna::WMDeviceChange() {}
-void TfrmAntenna::btnTestClick(QObject*) {}
-void TfrmAntenna::btnSimpleMsgBoxClick(QObject*) {}
