@@ -147,26 +147,3 @@ void TfrmAntenna::mnuAboutClick(QObject*)
 {
     frmAbout->ShowVersion();
 }
-
-double TfrmAntenna::getAzYellow() const
-{
-    return ndlAzYellow->Value();
-}
-
-void TfrmAntenna::SetAzYellow(double Value)
-{
-    ndlAzYellow->setValue(Value);
-    neAz->setValue(Value);
-}
-
-double TfrmAntenna::getElYellow() const
-{
-    return ndlElYellow->Value();
-}
-
-void TfrmAntenna::SetElYellow(double Value)
-{
-    ndlElYellow->setValue(Value);
-    // The hand's chain may have snapped the target; the box shows where it ended.
-    neEl->setValue(ndlElYellow->Value());
-}

@@ -126,6 +126,10 @@ public:
     void sbAzBottomClick(QObject* Sender);
     void nsElTopClick(QObject* Sender);
     void nsElBottomClick(QObject* Sender);
+    // Set while a limit snap's own chain runs: the snapped target is not
+    // snapped again, even when limits 0.1 degree apart or closer put it in
+    // the other band.
+    bool ElSnapRunning = false;
     // Serial ports and test buttons.
     void deviceBoxChange(QObject* Sender);
     void btnSerialConfigClick(QObject* Sender);
@@ -142,6 +146,10 @@ public:
     void SetAzYellow(double Value);
     double getElYellow() const;
     void SetElYellow(double Value);
+    double getAzMotorRed() const;
+    void setAzMotorRed(double Value);
+    double getElMotorRed() const;
+    void setElMotorRed(double Value);
 
     // Own fields; all zero at creation.
     bool MotorsFound = false;
