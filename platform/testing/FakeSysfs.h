@@ -80,6 +80,13 @@ public:
 
     void remove(const QString& name) { QFile::remove(path("sys/class/tty/" + name)); }
 
+    // Makes a character device number ("1:3") stand for a listed tty, so that
+    // a link to that device leads sysfs readers to the tty.
+    void alias(const QString& name, const QString& majorMinor)
+    {
+        link("sys/class/tty/" + name, "sys/dev/char/" + majorMinor);
+    }
+
 private:
     QString path(const QString& rel) const { return dir.path() + "/" + rel; }
     void write(const QString& rel, const QByteArray& data)

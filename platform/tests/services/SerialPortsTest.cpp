@@ -70,6 +70,20 @@ TEST_F(SerialPortsTest, ListsThePortsWithHardwareAndTheirDetailsByNumber)
     EXPECT_EQ(ListSerialPorts(sys.root()), expected);
 }
 
+TEST_F(SerialPortsTest, AnExtraPortLinkedToAKnownTtyHasItsDetails)
+{
+    sys.addUsb("ttyUSB0", "ftdi_sio", "FT232R USB UART", "FTDI");
+    ASSERT_TRUE(QFile::link("/dev/null", path("a")));
+    sys.alias("ttyUSB0", "1:3");  // the fake machine's /dev/null is that adapter
+    const auto found = ListSerialPorts(sys.root());
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[1], (TSerialPortInfo{97, path("a"), "FT232R USB UART", "FT232R USB UART (a)", "ftdi_sio", "FTDI"}));
+
+    sys.remove("ttyUSB0");  // gone from sysfs: the line is still there, its details are not
+    QFile::remove(sys.root() + "/sys/dev/char/1:3");
+    EXPECT_EQ(ListSerialPorts(sys.root()).front(), (TSerialPortInfo{97, path("a"), "Serial line", "Serial line (a)", "", ""}));
+}
+
 // Plugged and pulled for real: a pseudo-terminal behind a link, as the
 // emulator offers its line.
 TEST(SerialPortsPty, APseudoTerminalNamedAsExtraPortIsPort97WhileItLives)
