@@ -1,6 +1,6 @@
 #pragma once
 // The serial ports present on this machine and the chosen port's settings.
-// A port number stands for one device (see motor/rotor/PortNumbers.h).
+// A port number stands for one device (see platform/PortNumbers.h).
 // Nothing here opens a port.
 
 #include <QComboBox>

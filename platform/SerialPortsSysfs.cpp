@@ -4,7 +4,7 @@
 
 #include "platform/SerialPorts.h"
 
-#include "motor/rotor/PortNumbers.h"
+#include "platform/PortNumbers.h"
 
 #include <QDir>
 #include <QFile>
