@@ -34,6 +34,7 @@ TfrmAntenna::TfrmAntenna()
     buildGauges();
     buildControlPanel();
     buildOthers();
+    offerLibraryLineSettings();
     bindHandlers();
 }
 
@@ -70,7 +71,7 @@ void TfrmAntenna::bindHandlers()
     deviceBox->OnChange = Bind(this, &TfrmAntenna::deviceBoxChange);
     OnClicked(btnSerialConfig, Bind(this, &TfrmAntenna::btnSerialConfigClick));
     OnClicked(btnSearchAgain, Bind(this, &TfrmAntenna::btnSearchAgainClick));
-    comPorts.OnDeviceChange = [this] { HandleEvent([this] { WMDeviceChange(); }); };
+    comPorts.OnDeviceChange = Bind(this, &TfrmAntenna::WMDeviceChange);
     comPorts.StartWatching();  // device arrivals and removals reach WMDeviceChange
     OnClicked(btnTest, Bind(this, &TfrmAntenna::btnTestClick));
     OnClicked(btnSimpleMsgBox, Bind(this, &TfrmAntenna::btnSimpleMsgBoxClick));

@@ -135,9 +135,12 @@ public:
     void deviceBoxChange(QObject* Sender);
     void btnSerialConfigClick(QObject* Sender);
     void btnSearchAgainClick(QObject* Sender);
-    void WMDeviceChange();
+    void WMDeviceChange(const TDeviceChange& Message);
     void btnTestClick(QObject* Sender);
     void btnSimpleMsgBoxClick(QObject* Sender);
+    // The rows of the details list: one device's, and one row.
+    void AddDeviceInfo(const TSerialDevice* Dev);
+    void AddInfo(const QString& Name, const QString& Value);
 
     // The target properties.
     double getAzYellow() const;
@@ -167,6 +170,7 @@ private:
     void buildOthers();
     void buildMenu();
     void bindHandlers();
+    void offerLibraryLineSettings();
 };
 
 extern TfrmAntenna* frmAntenna;

@@ -10,10 +10,3 @@ void TfrmAntenna::ledHomeClick(QObject*) {}
 void TfrmAntenna::tmrHomingTimer(QObject*) {}
 
 void TfrmAntenna::tmrStatusTimer(QObject*) {}
-
-void TfrmAntenna::deviceBoxChange(QObject*) {}
-void TfrmAntenna::btnSerialConfigClick(QObject*) {}
-void TfrmAntenna::btnSearchAgainClick(QObject*) {}
-void TfrmAntenna::WMDeviceChange() {}
-void TfrmAntenna::btnTestClick(QObject*) {}
-void TfrmAntenna::btnSimpleMsgBoxClick(QObject*) {}
