@@ -14,6 +14,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class QAction;
 class QCheckBox;
@@ -155,9 +156,12 @@ public:
     void deviceBoxChange(QObject* Sender);
     void btnSerialConfigClick(QObject* Sender);
     void btnSearchAgainClick(QObject* Sender);
-    void WMDeviceChange();
+    void WMDeviceChange(const TDeviceChange& Message);
     void btnTestClick(QObject* Sender);
     void btnSimpleMsgBoxClick(QObject* Sender);
+    // The rows of the details list: one device's, and one row.
+    void AddDeviceInfo(const TSerialDevice* Dev);
+    void AddInfo(const QString& Name, const QString& Value);
 
     // The target properties.
     double getAzYellow() const;
@@ -181,11 +185,13 @@ public:
     int32_t FElMotorPositionSimulated = 0;
 
 private:
+    std::string FCloseRefusal;  // the error that refused the last close; empty after a save
     void buildGauges();
     void buildControlPanel();
     void buildOthers();
     void buildMenu();
     void bindHandlers();
+    void offerLibraryLineSettings();
 };
 
 extern TfrmAntenna* frmAntenna;

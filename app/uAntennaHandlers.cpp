@@ -3,9 +3,3 @@
 
 #include "app/uAntenna.h"
 
-void TfrmAntenna::deviceBoxChange(QObject*) {}
-void TfrmAntenna::btnSerialConfigClick(QObject*) {}
-void TfrmAntenna::btnSearchAgainClick(QObject*) {}
-void TfrmAntenna::WMDeviceChange() {}
-void TfrmAntenna::btnTestClick(QObject*) {}
-void TfrmAntenna::btnSimpleMsgBoxClick(QObject*) {}
