@@ -3,8 +3,51 @@
 #include "platform/Application.h"
 
 #include <QMouseEvent>
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
+
+namespace {
+
+// Floor of n / d for d > 0.
+long long floorDiv(long long n, long long d)
+{
+    return n >= 0 ? n / d : -((-n + d - 1) / d);
+}
+
+// The pixels of the line from a to b, both ends included: along the longer
+// axis one pixel per step, the other coordinate rounded. Only the steps
+// that fall on the picture are visited, so a line from far off is cheap.
+void plotLine(QImage& image, QPoint a, QPoint b, QRgb colour)
+{
+    const int W = image.width(), H = image.height();
+    long long ax = a.x(), ay = a.y(), bx = b.x(), by = b.y();
+    const bool steep = std::llabs(by - ay) > std::llabs(bx - ax);
+    if (steep) {
+        std::swap(ax, ay);
+        std::swap(bx, by);
+    }
+    if (bx < ax) {
+        std::swap(ax, bx);
+        std::swap(ay, by);
+    }
+    const long long dx = bx - ax, dy = by - ay;
+    const long long major = steep ? H : W, minor = steep ? W : H;
+    const long long from = std::max(ax, 0LL), to = std::min(bx, major - 1);
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    for (long long u = from; u <= to; ++u) {
+        const long long v = dx == 0 ? ay : ay + floorDiv(2 * (u - ax) * dy + dx, 2 * dx);
+        if (v < 0 || v >= minor) continue;
+        const long long x = steep ? v : u, y = steep ? u : v;
+        reinterpret_cast<QRgb*>(bits + y * stride)[x] = colour;
+    }
+}
+
+}  // namespace
 
 QPainter& TCanvas::painter()
 {
@@ -24,8 +67,12 @@ void TCanvas::setPenColor(const QColor& c)
 
 void TCanvas::LineTo(int x, int y)
 {
-    painter().drawLine(pos, QPoint(x, y));
-    pos = {x, y};
+    const QPoint to(x, y);
+    if (picture.format() == QImage::Format_RGB32)
+        plotLine(picture, pos, to, pen.rgb() | 0xff000000u);
+    else
+        painter().drawLine(pos, to);
+    pos = to;
 }
 
 void TCanvas::Ellipse(int x1, int y1, int x2, int y2)
@@ -38,11 +85,22 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2)
 void TCanvas::TextOut(int x, int y, const QString& text)
 {
     QPainter& p = painter();
+    const auto drawn = std::find_if(labels.begin(), labels.end(),
+                                    [&](const Label& l) { return l.text == text && l.brush == brush.rgb(); });
+    if (drawn != labels.end()) {
+        p.drawImage(x, y, drawn->image);
+        return;
+    }
     const QFontMetrics metrics(p.font());
-    p.fillRect(QRect(x, y, metrics.horizontalAdvance(text), metrics.height()), brush);
-    p.setPen(Qt::black);
-    p.drawText(QPoint(x, y + metrics.ascent()), text);
-    p.setPen(QPen(pen, 0));
+    QImage box(metrics.horizontalAdvance(text), metrics.height(), QImage::Format_RGB32);
+    box.fill(brush);
+    QPainter t(&box);
+    t.setFont(p.font());
+    t.setPen(Qt::black);
+    t.drawText(QPoint(0, metrics.ascent()), text);
+    t.end();
+    p.drawImage(x, y, box);
+    labels.push_back({text, brush.rgb(), box});
 }
 
 void TCanvas::Draw(const QImage& source)
@@ -81,6 +139,7 @@ void TImage::setPicture(const QImage& image)
 {
     canvas.End();
     picture = image.convertToFormat(QImage::Format_RGB32);
+    picture.detach();  // its own pixels: the redraw writes them in place
     update();
 }
 

@@ -11,10 +11,14 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <vector>
 
 // Drawing on a picture, as a pen that moves and draws lines. Pen and brush
-// stay as set until set again. A painter is opened on the first stroke and
-// closed when the picture is read or shown, so a run of strokes shares one.
+// stay as set until set again. Lines are one pixel wide, both ends
+// included, plotted straight into the picture: a redraw makes a thousand
+// short ones, and a painter's setup per line would cost more than the
+// pixels. The ellipse and the text go through a painter, opened on first
+// use and closed when the picture is read or shown.
 class TCanvas {
 public:
     explicit TCanvas(QImage& picture) : picture(picture) {}
@@ -42,6 +46,13 @@ public:
 private:
     QPainter& painter();
     QImage& picture;
+    // Texts drawn before, each on its box, ready to copy.
+    struct Label {
+        QString text;
+        QRgb brush;
+        QImage image;
+    };
+    std::vector<Label> labels;
     std::optional<QPainter> open;
     QColor pen = Qt::black;
     QColor brush = Qt::white;
