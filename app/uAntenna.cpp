@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <cstdio>
 #include <cstring>
 
 TfrmAntenna* frmAntenna = nullptr;
@@ -33,6 +34,7 @@ TfrmAntenna::TfrmAntenna()
     buildGauges();
     buildControlPanel();
     buildOthers();
+    offerLibraryLineSettings();
     bindHandlers();
 }
 
@@ -69,7 +71,7 @@ void TfrmAntenna::bindHandlers()
     deviceBox->OnChange = Bind(this, &TfrmAntenna::deviceBoxChange);
     OnClicked(btnSerialConfig, Bind(this, &TfrmAntenna::btnSerialConfigClick));
     OnClicked(btnSearchAgain, Bind(this, &TfrmAntenna::btnSearchAgainClick));
-    comPorts.OnDeviceChange = [this] { HandleEvent([this] { WMDeviceChange(); }); };
+    comPorts.OnDeviceChange = Bind(this, &TfrmAntenna::WMDeviceChange);
     comPorts.StartWatching();  // device arrivals and removals reach WMDeviceChange
     OnClicked(btnTest, Bind(this, &TfrmAntenna::btnTestClick));
     OnClicked(btnSimpleMsgBox, Bind(this, &TfrmAntenna::btnSimpleMsgBoxClick));
@@ -115,20 +117,33 @@ void TfrmAntenna::FormCreate(QObject*)
 
 void TfrmAntenna::FormClose(QObject*, TCloseAction&)
 {
-    OruvanNetReg = std::make_unique<TRegistry>();
-    Finally closeAndFree{[this] {
-        OruvanNetReg->CloseKey();
-        OruvanNetReg.reset();
-    }};
-    TRegistry& reg = *OruvanNetReg;
-    reg.DeleteKey(AntennaKey);
-    reg.OpenKey(AntennaKey, true);
-    reg.WriteInteger("AzMotorPosition", neAzMotorPosition->ValueAsInt());
-    reg.WriteInteger("ElMotorPosition", neElMotorPosition->ValueAsInt());
-    reg.WriteInteger("Port", comPorts.ComPortNo);
-    reg.WriteInteger("Baud", comPorts.BaudRate);
-    reg.WriteInteger("Left", Left());
-    reg.WriteInteger("Top", Top());
+    try {
+        OruvanNetReg = std::make_unique<TRegistry>();
+        Finally closeAndFree{[this] {
+            OruvanNetReg->CloseKey();
+            OruvanNetReg.reset();
+        }};
+        TRegistry& reg = *OruvanNetReg;
+        reg.DeleteKey(AntennaKey);
+        reg.OpenKey(AntennaKey, true);
+        reg.WriteInteger("AzMotorPosition", neAzMotorPosition->ValueAsInt());
+        reg.WriteInteger("ElMotorPosition", neElMotorPosition->ValueAsInt());
+        reg.WriteInteger("Port", comPorts.ComPortNo);
+        reg.WriteInteger("Baud", comPorts.BaudRate);
+        reg.WriteInteger("Left", Left());
+        reg.WriteInteger("Top", Top());
+        FCloseRefusal.clear();
+    } catch (const ERegistryException& e) {
+        // The first refusal keeps the window open, so the operator can free
+        // the disk and close again; the same refusal twice in a row must not
+        // leave a program that only a kill can end.
+        if (FCloseRefusal == e.what()) {
+            std::fprintf(stderr, "%s; closing without saving.\n", e.what());
+            return;
+        }
+        FCloseRefusal = e.what();
+        throw;
+    }
 }
 
 void TfrmAntenna::mnuMountClick(QObject*)
@@ -145,27 +160,4 @@ void TfrmAntenna::mnuSkyMapClick(QObject*)
 void TfrmAntenna::mnuAboutClick(QObject*)
 {
     frmAbout->ShowVersion();
-}
-
-double TfrmAntenna::getAzYellow() const
-{
-    return ndlAzYellow->Value();
-}
-
-void TfrmAntenna::SetAzYellow(double Value)
-{
-    ndlAzYellow->setValue(Value);
-    neAz->setValue(Value);
-}
-
-double TfrmAntenna::getElYellow() const
-{
-    return ndlElYellow->Value();
-}
-
-void TfrmAntenna::SetElYellow(double Value)
-{
-    ndlElYellow->setValue(Value);
-    // The hand's chain may have snapped the target; the box shows where it ended.
-    neEl->setValue(ndlElYellow->Value());
 }

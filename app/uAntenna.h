@@ -14,6 +14,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class QAction;
 class QCheckBox;
@@ -126,19 +127,30 @@ public:
     void sbAzBottomClick(QObject* Sender);
     void nsElTopClick(QObject* Sender);
     void nsElBottomClick(QObject* Sender);
+    // Set while a limit snap's own chain runs: the snapped target is not
+    // snapped again, even when limits 0.1 degree apart or closer put it in
+    // the other band.
+    bool ElSnapRunning = false;
     // Serial ports and test buttons.
     void deviceBoxChange(QObject* Sender);
     void btnSerialConfigClick(QObject* Sender);
     void btnSearchAgainClick(QObject* Sender);
-    void WMDeviceChange();
+    void WMDeviceChange(const TDeviceChange& Message);
     void btnTestClick(QObject* Sender);
     void btnSimpleMsgBoxClick(QObject* Sender);
+    // The rows of the details list: one device's, and one row.
+    void AddDeviceInfo(const TSerialDevice* Dev);
+    void AddInfo(const QString& Name, const QString& Value);
 
     // The target properties.
     double getAzYellow() const;
     void SetAzYellow(double Value);
     double getElYellow() const;
     void SetElYellow(double Value);
+    double getAzMotorRed() const;
+    void setAzMotorRed(double Value);
+    double getElMotorRed() const;
+    void setElMotorRed(double Value);
 
     // Own fields; all zero at creation.
     bool MotorsFound = false;
@@ -152,11 +164,13 @@ public:
     int32_t FElMotorPositionSimulated = 0;
 
 private:
+    std::string FCloseRefusal;  // the error that refused the last close; empty after a save
     void buildGauges();
     void buildControlPanel();
     void buildOthers();
     void buildMenu();
     void bindHandlers();
+    void offerLibraryLineSettings();
 };
 
 extern TfrmAntenna* frmAntenna;

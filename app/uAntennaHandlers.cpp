@@ -10,23 +10,3 @@ void TfrmAntenna::ledHomeClick(QObject*) {}
 void TfrmAntenna::tmrHomingTimer(QObject*) {}
 
 void TfrmAntenna::tmrStatusTimer(QObject*) {}
-
-void TfrmAntenna::ndlAzYellowChange(TGaugeHand*, double, double, double) {}
-void TfrmAntenna::ndlAzGreenChange(TGaugeHand*, double, double, double) {}
-void TfrmAntenna::ndlElYellowChange(TGaugeHand*, double, double, double) {}
-void TfrmAntenna::ndlElGreenChange(TGaugeHand*, double, double, double) {}
-void TfrmAntenna::ndlAzMotorRedChange(TGaugeHand*, double, double, double) {}
-void TfrmAntenna::ndlElMotorRedChange(TGaugeHand*, double, double, double) {}
-void TfrmAntenna::neAzValueChanged(QObject*) {}
-void TfrmAntenna::neElValueChanged(QObject*) {}
-void TfrmAntenna::sbAzTopClick(QObject*) {}
-void TfrmAntenna::sbAzBottomClick(QObject*) {}
-void TfrmAntenna::nsElTopClick(QObject*) {}
-void TfrmAntenna::nsElBottomClick(QObject*) {}
-
-void TfrmAntenna::deviceBoxChange(QObject*) {}
-void TfrmAntenna::btnSerialConfigClick(QObject*) {}
-void TfrmAntenna::btnSearchAgainClick(QObject*) {}
-void TfrmAntenna::WMDeviceChange() {}
-void TfrmAntenna::btnTestClick(QObject*) {}
-void TfrmAntenna::btnSimpleMsgBoxClick(QObject*) {}

@@ -11,11 +11,25 @@
 #include "skymap/uSkyMap.h"
 
 #include <QLabel>
+#include <algorithm>
+#include <climits>
 #include <cmath>
+
+namespace {
+
+// Whole numbers of the zone beyond the 32-bit range stop at its ends.
+int saturated(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    return static_cast<int>(std::clamp(v, double(INT_MIN), double(INT_MAX)));
+}
+
+}  // namespace
 
 int TfrmMount::zoneCenter() const
 {
-    return static_cast<int>(std::trunc(ndlZone->Value()));
+    return saturated(std::trunc(ndlZone->Value()));
 }
 
 int TfrmMount::zoneHalfWidth() const
@@ -24,14 +38,16 @@ int TfrmMount::zoneHalfWidth() const
     return nsZoneWidth->ValueAsInt() / 2;
 }
 
+// The edges are summed in 64 bits: a centre near the 32-bit ends has edges
+// beyond them.
 float TfrmMount::getAzStart()
 {
-    return static_cast<float>(neZoneCenter->ValueAsInt() + zoneHalfWidth());
+    return static_cast<float>(static_cast<long long>(neZoneCenter->ValueAsInt()) + zoneHalfWidth());
 }
 
 float TfrmMount::getAzStop()
 {
-    return static_cast<float>(neZoneCenter->ValueAsInt() - zoneHalfWidth());
+    return static_cast<float>(static_cast<long long>(neZoneCenter->ValueAsInt()) - zoneHalfWidth());
 }
 
 float TfrmMount::getElStart()
@@ -46,18 +62,16 @@ float TfrmMount::getElStop()
 
 bool TfrmMount::InZone(int TestValue, int& Dif)
 {
-    const int C = zoneCenter();
-    const int H = zoneHalfWidth();
-    Dif = TestValue - C;
-    if (C - H <= TestValue && TestValue <= C + H)
+    const long long C = zoneCenter();
+    const long long H = zoneHalfWidth();
+    const long long test = TestValue;
+    Dif = saturated(double(test - C));
+    if (C - H <= test && test <= C + H)
         return true;
-    // A zone reaching past 360 on the dial also keeps out the small
-    // azimuths just beyond north.
-    if (ndlZone->Value() + H > 360) {
-        const long long wrapped = static_cast<long long>(TestValue) + 360;
-        return C - H <= wrapped && wrapped <= C + H;
-    }
-    return false;
+    // A zone reaching 360 on the dial also keeps out the azimuths from north
+    // on. Only the whole-degree centre counts, as in the test above: 360 is
+    // north, azimuth 0.
+    return C + H >= 360 && C - H <= test + 360 && test + 360 <= C + H;
 }
 
 float TfrmMount::getHPBW()

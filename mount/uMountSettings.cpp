@@ -11,7 +11,9 @@
 #include "platform/Registry.h"
 
 #include <QLineEdit>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 const QString OruvanNetMountKey = QStringLiteral("\\SOFTWARE\\Oruvan Net\\Mount");
@@ -22,6 +24,32 @@ namespace {
 std::unique_ptr<TRegistry> OruvanNetReg;
 
 const QString GridSquareOfSite = QStringLiteral("DM12jw");
+
+ERegistryException invalidValue(const QString& name)
+{
+    return ERegistryException(QStringLiteral("Invalid value for '%1'").arg(name).toStdString());
+}
+
+// The site fields are 32-bit floats: a stored number they cannot hold (not
+// finite, or beyond their range) is as unreadable as a missing one.
+double readSiteAngle(const TRegistry& reg, const QString& name)
+{
+    const double v = reg.ReadFloat(name);
+    if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max())
+        throw invalidValue(name);
+    return v;
+}
+
+// The zone's edges, centre plus and minus half the width, are whole 32-bit
+// numbers; a stored zone whose edges would pass the ends is unreadable.
+void checkZone(int centre, int width)
+{
+    const long long half = width / 2;
+    const long long lo = std::min(centre - half, centre + half);
+    const long long hi = std::max(centre - half, centre + half);
+    if (lo < std::numeric_limits<int>::min() || hi > std::numeric_limits<int>::max())
+        throw invalidValue(QStringLiteral("ZoneCenter"));
+}
 
 }  // namespace
 
@@ -48,16 +76,19 @@ void TfrmMount::loadSettings()
             const int mountType = reg->ReadInteger("MountType");
             // Only an edited key holds another type; treat it as unreadable.
             if (mountType < mtDrift || mountType > mtAzEl)
-                throw ERegistryException("Invalid value for 'MountType'");
+                throw invalidValue(QStringLiteral("MountType"));
             Mount = static_cast<TMount>(mountType & 0xFF);
             rgMount->setItemIndex(mountType);
-            ndlZone->setValue(reg->ReadInteger("ZoneCenter"));
-            nsZoneWidth->setValue(reg->ReadInteger("ZoneWidth"));
+            const int zoneCentre = reg->ReadInteger("ZoneCenter");
+            ndlZone->setValue(zoneCentre);
+            const int zoneWidth = reg->ReadInteger("ZoneWidth");
+            nsZoneWidth->setValue(zoneWidth);
+            checkZone(zoneCentre, zoneWidth);
             nsElStop->setValue(reg->ReadInteger("ElStop"));
             nsElStart->setValue(reg->ReadInteger("ElStart"));
             edGridSquare->setText(reg->ReadString("GridSquare"));
-            nsLongitude->setValue(reg->ReadFloat("Longitude"));
-            nsLatitude->setValue(reg->ReadFloat("Latitude"));
+            nsLongitude->setValue(readSiteAngle(*reg, "Longitude"));
+            nsLatitude->setValue(readSiteAngle(*reg, "Latitude"));
             loaded = true;
         } catch (const ERegistryException&) {
             reg->CloseKey();

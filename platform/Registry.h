@@ -1,8 +1,13 @@
 #pragma once
 // A small per-user registry: keys holding typed values, kept in one file,
 // $XDG_CONFIG_HOME/antenna/registry.reg (default ~/.config), in the
-// registry-export text format. Every write replaces the file atomically. A
-// damaged file or line reads as missing.
+// registry-export text format: read as UTF-8 or as UTF-16LE with its
+// byte-order mark (the registry editor's export), written as UTF-8. Every
+// write replaces the file atomically; when the file held lines that the
+// rewrite drops, it is first kept as registry.reg.bak (once a run). A damaged
+// file or line reads as missing. A file that exists but cannot be read is
+// left alone for the whole run: its keys exist but do not open, and writes
+// fail. The file is parsed again only when it changed on disk.
 
 #include <QByteArray>
 #include <QString>

@@ -1,67 +1,19 @@
 #include "platform/SerialPorts.h"
 
-#include "motor/rotor/PortNumbers.h"
 #include "platform/Application.h"
 
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QFileInfo>
 #include <QFormLayout>
+#include <QLabel>
 #include <QSocketNotifier>
 #include <algorithm>
-#include <cstdlib>
 #include <libudev.h>
 
 namespace {
 
-// A ttyS node exists for every possible UART; only those with hardware behind
-// them report a known port type (0 is unknown). Read from sysfs rather than
-// by opening the port, which would toggle the modem lines of a device on it.
-bool isRealUart(udev_device* dev)
-{
-    const char* type = udev_device_get_sysattr_value(dev, "type");
-    return type && std::atoi(type) != 0;
-}
-
-QString text(const char* s) { return s ? QString::fromUtf8(s).trimmed() : QString(); }
-
-void addSystemPorts(std::vector<TSerialPortInfo>& out)
-{
-    udev* u = udev_new();
-    if (!u)
-        return;
-    udev_enumerate* e = udev_enumerate_new(u);
-    udev_enumerate_add_match_subsystem(e, "tty");
-    udev_enumerate_scan_devices(e);
-    udev_list_entry* entry;
-    udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(e))
-    {
-        udev_device* dev = udev_device_new_from_syspath(u, udev_list_entry_get_name(entry));
-        if (!dev)
-            continue;
-        const char* node = udev_device_get_devnode(dev);
-        udev_device* parent = udev_device_get_parent(dev);  // owned by dev
-        const int number = node ? rotor::ports::numberForPath(node) : 0;
-        const QString path = text(node);
-        // Ports without a device behind them (virtual consoles, ptys) have no parent.
-        if (number > 0 && number < rotor::ports::kExtraBase && parent
-            && (!path.startsWith(QLatin1String("/dev/ttyS")) || isRealUart(dev))) {
-            TSerialPortInfo info{number, path, {}, {}, text(udev_device_get_driver(parent)), {}};
-            if (udev_device* usb = udev_device_get_parent_with_subsystem_devtype(dev, "usb", "usb_device")) {
-                info.description = text(udev_device_get_sysattr_value(usb, "product"));
-                info.manufacturer = text(udev_device_get_sysattr_value(usb, "manufacturer"));
-            }
-            if (info.description.isEmpty())
-                info.description = path.startsWith(QLatin1String("/dev/ttyS")) ? QStringLiteral("Serial port")
-                                                                               : QStringLiteral("USB serial port");
-            out.push_back(info);
-        }
-        udev_device_unref(dev);
-    }
-    udev_enumerate_unref(e);
-    udev_unref(u);
-}
+QString text(const char* s) { return s ? QString::fromUtf8(s) : QString(); }
 
 }  // namespace
 
@@ -89,7 +41,7 @@ TSerialPorts::~TSerialPorts()
         box->source = nullptr;
 }
 
-QString TSerialPorts::PortName() const
+QString TSerialPorts::GetPortName() const
 {
     if (const TSerialPortInfo* dev = GetDevice(DeviceIndex()))
         return dev->device;
@@ -98,32 +50,8 @@ QString TSerialPorts::PortName() const
 
 void TSerialPorts::Reload()
 {
-    previousIndex = DeviceIndex();
-    std::vector<TSerialPortInfo> found;
-    addSystemPorts(found);
-    const auto extra = rotor::ports::extraPorts();
-    for (size_t i = 0; i < extra.size(); ++i) {
-        const QString path = QString::fromStdString(extra[i]);
-        const int number = rotor::ports::numberForPath(extra[i]);
-        const bool listed = std::any_of(found.begin(), found.end(),
-                                        [&](const TSerialPortInfo& p) { return p.number == number; });
-        if (listed || !QFileInfo::exists(path))
-            continue;
-        found.push_back({number, path, QStringLiteral("Serial line"), {}, {}, {}});
-    }
-    std::sort(found.begin(), found.end(),
-              [](const TSerialPortInfo& a, const TSerialPortInfo& b) { return a.number < b.number; });
-    for (TSerialPortInfo& p : found)
-        p.friendly = QStringLiteral("%1 (%2)").arg(p.description, QFileInfo(p.device).fileName());
-    ports = std::move(found);
+    ports = ListSerialPorts(SystemRoot);
     notifyBoxes();
-}
-
-void TSerialPorts::DeviceChanged()
-{
-    Reload();
-    if (OnDeviceChange)
-        OnDeviceChange();
 }
 
 void TSerialPorts::StartWatching()
@@ -141,16 +69,38 @@ void TSerialPorts::StartWatching()
     w->notifier = std::make_unique<QSocketNotifier>(udev_monitor_get_fd(w->monitor), QSocketNotifier::Read);
     udev_monitor* monitor = w->monitor;
     QObject::connect(w->notifier.get(), &QSocketNotifier::activated, [this, monitor] {
-        bool changed = false;
+        // The monitor's socket does not block: take every event that is waiting.
         while (udev_device* dev = udev_monitor_receive_device(monitor)) {
-            const QString action = text(udev_device_get_action(dev));
-            changed |= action == QLatin1String("add") || action == QLatin1String("remove");
+            const TDeviceChange change{text(udev_device_get_action(dev)), text(udev_device_get_subsystem(dev)),
+                                       text(udev_device_get_devnode(dev))};
             udev_device_unref(dev);
+            ReportDeviceChange(change);
         }
-        if (changed)
-            HandleEvent([this] { DeviceChanged(); });
     });
     watcher = std::move(w);
+}
+
+void TSerialPorts::ReportDeviceChange(const TDeviceChange& Message)
+{
+    HandleEvent([&] {
+        if (OnDeviceChange)
+            OnDeviceChange(Message);
+        else
+            WMDeviceChange(Message);
+    });
+}
+
+bool TSerialPorts::WMDeviceChange(const TDeviceChange& Message)
+{
+    static const QStringList portChanges{QStringLiteral("add"), QStringLiteral("remove"), QStringLiteral("move")};
+    if (Message.subsystem != QLatin1String("tty") || !portChanges.contains(Message.action))
+        return false;
+    ports = ListSerialPorts(SystemRoot);
+    // udev may announce a removal before sysfs has let go of the device.
+    if (Message.action == QLatin1String("remove") && !Message.node.isEmpty())
+        std::erase_if(ports, [&](const TSerialPortInfo& p) { return p.device == Message.node; });
+    notifyBoxes();
+    return true;
 }
 
 int TSerialPorts::DeviceIndex() const
@@ -174,26 +124,30 @@ const TSerialPortInfo* TSerialPorts::GetDevice(int index) const
     return index >= 0 && index < int(ports.size()) ? &ports[index] : nullptr;
 }
 
-bool TSerialPorts::ConfigDialog(QWidget* owner)
+bool TSerialPorts::ConfigDialog()
 {
-    if (!owner && Application)
-        owner = Application->MainForm();
-    QDialog dialog(owner);
-    dialog.setWindowTitle(QStringLiteral("Port settings: %1").arg(PortName()));
+    QDialog dialog(Application ? Application->MainForm() : nullptr);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setWindowTitle(QStringLiteral("%1 settings").arg(GetPortName()));
     auto* form = new QFormLayout(&dialog);
     auto* baud = new QComboBox(&dialog);
     baud->setObjectName(QStringLiteral("baud"));
-    for (int rate : {1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200})
+    for (int rate : BaudRates)
         baud->addItem(QString::number(rate), rate);
-    if (baud->findData(BaudRate) < 0)
-        baud->addItem(QString::number(BaudRate), BaudRate);
-    baud->setCurrentIndex(baud->findData(BaudRate));
+    // A stored rate that is no longer offered shows the usual one instead.
+    int current = baud->findData(BaudRate);
+    if (current < 0)
+        current = std::max(0, baud->findData(19200));
+    baud->setCurrentIndex(current);
     form->addRow(QStringLiteral("Bits per second:"), baud);
+    auto* framing = new QLabel(Framing, &dialog);
+    framing->setObjectName(QStringLiteral("framing"));
+    form->addRow(QStringLiteral("Line:"), framing);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     form->addRow(buttons);
-    if (dialog.exec() != QDialog::Accepted)
+    if (dialog.exec() != QDialog::Accepted || baud->currentIndex() < 0)
         return false;
     BaudRate = baud->currentData().toInt();
     return true;
@@ -236,8 +190,10 @@ void TDeviceBox::ReloadList()
 {
     QStringList entries;
     if (source)
-        for (const TSerialPortInfo& p : source->Ports())
-            entries << QStringLiteral("%1 (%2)").arg(p.device, p.description);
+        for (const TSerialPortInfo& p : source->Ports()) {
+            const QString product = p.description.trimmed();
+            entries << (product.isEmpty() ? p.device : QStringLiteral("%1 (%2)").arg(p.device, product));
+        }
     const int index = source ? source->DeviceIndex() : -1;
     QStringList current;
     for (int i = 0; i < count(); ++i)

@@ -245,3 +245,32 @@ TEST_F(AntennaKeySave, AFailedWriteIsShownAndTheWindowStaysOpen)
     EXPECT_EQ(desktop.errors[0], "Antenna|Failed to set data for 'AzMotorPosition'.");
     EXPECT_EQ(frmAntenna->OruvanNetReg, nullptr) << "freed also when the write fails";
 }
+
+TEST_F(AntennaKeySave, ASecondCloseRefusedTheSameWayEndsTheProgramWithoutSaving)
+{
+    struct Case {
+        const char* name;
+        bool freedBetween;  // the operator freed the folder before closing again
+    };
+    for (const Case& c : {Case{"still blocked", false}, Case{"freed", true}}) {
+        SCOPED_TRACE(c.name);
+        platform::testing::TempConfigHome folder;
+        CreateAntennaWindows();
+        frmAntenna->comPorts.ComPortNo = 34;
+        frmAntenna->show();
+        ASSERT_TRUE(folder.blockSettingsFolder());
+        desktop.errors.clear();
+
+        EXPECT_FALSE(frmAntenna->close()) << "the first refusal keeps the window";
+        EXPECT_TRUE(frmAntenna->Visible());
+        if (c.freedBetween) {
+            ASSERT_TRUE(QFile::remove(folder.path() + "/antenna"));
+        }
+        EXPECT_TRUE(frmAntenna->close());
+        EXPECT_FALSE(frmAntenna->Visible());
+        EXPECT_EQ(desktop.errors, QStringList{"Antenna|Failed to set data for 'AzMotorPosition'."});
+        TRegistry reg;
+        EXPECT_EQ(reg.OpenKeyReadOnly(AntennaKey) && reg.ReadInteger("Port") == 34, c.freedBetween);
+        Application->DestroyForms();
+    }
+}

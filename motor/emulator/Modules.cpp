@@ -23,6 +23,7 @@ Frame ServoModule::reply(const Frame& request, bool ok) {
   Frame r;
   r.addr = request.addr;
   r.cmd = request.cmd;
+  r.seq = request.seq;
   r.status = static_cast<uint8_t>((status_ & ~kCmdError) | (ok ? 0 : kCmdError));
   return r;
 }
@@ -83,7 +84,7 @@ Frame ServoModule::handle(const Frame& req) {
   switch (req.cmd) {
     case kIdentify: {
       Frame r = reply(req, p.empty());
-      r.payload = {kTypeServo, 1};
+      if (p.empty()) r.payload = {kTypeServo, kVersion};
       return r;
     }
     case kNoOp: return reply(req, p.empty());
@@ -122,13 +123,14 @@ Frame IoModule::handle(const Frame& req) {
     Frame r;
     r.addr = req.addr;
     r.cmd = req.cmd;
+    r.seq = req.seq;
     r.status = ok ? status_ : static_cast<uint8_t>(status_ | kCmdError);
     return r;
   };
   switch (req.cmd) {
     case kIdentify: {
       Frame r = reply(p.empty());
-      r.payload = {kTypeIo, 1};
+      if (p.empty()) r.payload = {kTypeIo, kVersion};
       return r;
     }
     case kNoOp: return reply(p.empty());

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <map>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <system_error>
@@ -82,24 +83,43 @@ void PtyServer::hangUp() {
 }
 
 void PtyServer::serve() {
+  using Clock = Station::Clock;
+  // Replies waiting for their time, in the order they are due.
+  std::multimap<Clock::time_point, std::vector<uint8_t>> outbox;
   std::array<uint8_t, 256> buf{};
   for (;;) {
+    int timeout = -1;
+    if (!outbox.empty()) {
+      const auto left = outbox.begin()->first - Clock::now();
+      timeout = left <= Clock::duration::zero()
+                    ? 0
+                    : static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+    }
     pollfd p[2] = {{master_, POLLIN, 0}, {wake_, POLLIN, 0}};
-    if (::poll(p, 2, -1) < 0) {
+    if (::poll(p, 2, timeout) < 0) {
       if (errno == EINTR) continue;
       return;
     }
     if (p[1].revents) return;
-    if (!(p[0].revents & POLLIN)) continue;
-    const ssize_t n = ::read(master_, buf.data(), buf.size());
-    if (n <= 0) continue;
-    const auto reply = station_.receive(std::span(buf.data(), static_cast<std::size_t>(n)));
-    if (reply.empty()) continue;
-    if (pace_) {
-      const auto bits = static_cast<long long>(n + static_cast<ssize_t>(reply.size())) * 10;
-      std::this_thread::sleep_for(std::chrono::microseconds(bits * 1000000 / lineBaud(slave_)));
+    if (p[0].revents & POLLIN) {
+      const ssize_t n = ::read(master_, buf.data(), buf.size());
+      if (n > 0) {
+        const auto now = Clock::now();
+        for (auto& r : station_.respond(std::span(buf.data(), static_cast<std::size_t>(n)), now)) {
+          auto due = now + r.delay;
+          if (pace_) {
+            const auto bits = static_cast<long long>(n + static_cast<ssize_t>(r.bytes.size())) * 10;
+            due += std::chrono::microseconds(bits * 1000000 / lineBaud(slave_));
+          }
+          outbox.emplace(due, std::move(r.bytes));
+        }
+      }
     }
-    writeAll(master_, reply);
+    const auto now = Clock::now();
+    while (!outbox.empty() && outbox.begin()->first <= now) {
+      writeAll(master_, outbox.begin()->second);
+      outbox.erase(outbox.begin());
+    }
   }
 }
 

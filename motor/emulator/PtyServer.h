@@ -15,7 +15,9 @@ class PtyServer {
   // Opens the pseudo-terminal and starts serving; throws std::system_error.
   // With paceAtBaud each reply waits for the wire time that the request and
   // the reply would need at the rate the host set, as on a real line, so the
-  // motors move between two reads as they would on hardware.
+  // motors move between two reads as they would on hardware. A module given
+  // a reply delay (Station::setReplyDelay) answers that much later still,
+  // while the line goes on taking requests.
   explicit PtyServer(Station& station, bool paceAtBaud = false);
   ~PtyServer();
   PtyServer(const PtyServer&) = delete;

@@ -5,7 +5,7 @@
 namespace rotor::emu {
 
 Station::Station(StationConfig config)
-    : config_(config), lastReal_(std::chrono::steady_clock::now()) {
+    : config_(config), lastReal_(Clock::now()), lastBytes_(lastReal_) {
   for (int a = 1; a <= config_.modules && a < 255; ++a) {
     if (a == 1)
       modules_[1] = std::make_unique<IoModule>();
@@ -38,13 +38,22 @@ std::optional<Fault> Station::takeFault(uint8_t addr) {
   return std::nullopt;
 }
 
-std::vector<uint8_t> Station::receive(std::span<const uint8_t> bytes) {
+void Station::setReplyDelay(uint8_t addr, std::chrono::milliseconds delay) {
   std::lock_guard lock(mutex_);
-  const auto now = std::chrono::steady_clock::now();
-  advanceLocked(std::chrono::duration<double>(now - lastReal_).count() * config_.timeScale);
-  lastReal_ = now;
+  delays_[addr] = delay;
+}
 
-  std::vector<uint8_t> out;
+std::vector<Outgoing> Station::respond(std::span<const uint8_t> bytes, Clock::time_point at) {
+  std::lock_guard lock(mutex_);
+  if (at > lastReal_) {
+    advanceLocked(std::chrono::duration<double>(at - lastReal_).count() * config_.timeScale);
+    lastReal_ = at;
+  }
+  // The host sends a frame without pauses; after one, a partial frame is dropped.
+  if (at - lastBytes_ > proto::kFrameGap) parser_.reset();
+  lastBytes_ = at;
+
+  std::vector<Outgoing> out;
   for (uint8_t b : bytes) {
     if (parser_.feed(b) != FrameParser::Result::Frame) continue;
     const Frame& req = parser_.frame();
@@ -54,13 +63,30 @@ std::vector<uint8_t> Station::receive(std::span<const uint8_t> bytes) {
     if (it == modules_.end()) continue;
     const auto fault = takeFault(req.addr);
     if (fault == Fault::Silent) continue;
-    auto reply = encodeFrame(FrameKind::Reply, it->second->handle(req));
+    Frame frame = it->second->handle(req);
+    if (fault == Fault::Short) frame.payload.clear();
+    auto reply = encodeFrame(FrameKind::Reply, frame);
     if (fault == Fault::Garble) reply.back() ^= 0xFF;
-    if (fault == Fault::Drop) reply.erase(reply.begin() + static_cast<long>(reply.size() / 2));
-    out.insert(out.end(), reply.begin(), reply.end());
+    if (fault == Fault::Drop) reply.pop_back();
+    wireBytes_ += reply.size();
+    out.push_back({std::move(reply), delayLocked(req.addr)});
   }
-  wireBytes_ += bytes.size() + out.size();
+  wireBytes_ += bytes.size();
   return out;
+}
+
+std::vector<uint8_t> Station::receive(std::span<const uint8_t> bytes, Clock::time_point at) {
+  std::vector<uint8_t> all;
+  for (auto& r : respond(bytes, at)) all.insert(all.end(), r.bytes.begin(), r.bytes.end());
+  return all;
+}
+
+std::chrono::milliseconds Station::delayLocked(uint8_t addr) const {
+  for (uint8_t key : {addr, uint8_t{0}}) {
+    auto it = delays_.find(key);
+    if (it != delays_.end()) return it->second;
+  }
+  return std::chrono::milliseconds{0};
 }
 
 const ServoModule& Station::servo(uint8_t addr) const {

@@ -26,18 +26,37 @@ enum class Fault {
   None,
   Silent,   // the module does not answer
   Garble,   // the reply's checksum is wrong
-  Drop,     // one byte of the reply is lost
+  Drop,     // the reply's last byte is lost: it arrives cut short
+  Short,    // the reply comes without its payload, in an otherwise sound frame
+};
+
+// One reply and how long after its request the module sends it.
+struct Outgoing {
+  std::vector<uint8_t> bytes;
+  std::chrono::milliseconds delay{0};
 };
 
 class Station {
  public:
+  using Clock = std::chrono::steady_clock;
+
   explicit Station(StationConfig config = {});
 
-  std::vector<uint8_t> receive(std::span<const uint8_t> bytes);
+  // Takes bytes from the host that arrived at the time given and returns the
+  // replies to the requests they complete. A pause longer than the frame gap
+  // since the last bytes ends a request cut short, as on a real line.
+  std::vector<Outgoing> respond(std::span<const uint8_t> bytes,
+                                Clock::time_point at = Clock::now());
+  // The same, with all reply bytes at once and their delays ignored.
+  std::vector<uint8_t> receive(std::span<const uint8_t> bytes,
+                               Clock::time_point at = Clock::now());
   // Moves simulated time on by hand.
   void advance(double seconds);
   // addr 0 applies to every module; count < 0 means until cleared.
   void setFault(uint8_t addr, Fault fault, int count = -1);
+  // That module answers only this long after each request (0: at once);
+  // addr 0 applies to every module.
+  void setReplyDelay(uint8_t addr, std::chrono::milliseconds delay);
 
   // Snapshots for tests. Address 1 is the I/O module; 2 and up are servos.
   int32_t counter(uint8_t addr) const;
@@ -57,14 +76,17 @@ class Station {
   };
   void advanceLocked(double seconds);
   std::optional<Fault> takeFault(uint8_t addr);
+  std::chrono::milliseconds delayLocked(uint8_t addr) const;
   const ServoModule& servo(uint8_t addr) const;
 
   StationConfig config_;
   mutable std::mutex mutex_;
   std::map<uint8_t, std::unique_ptr<Module>> modules_;
   std::map<uint8_t, FaultState> faults_;
+  std::map<uint8_t, std::chrono::milliseconds> delays_;
   FrameParser parser_{FrameKind::Request};
-  std::chrono::steady_clock::time_point lastReal_;
+  Clock::time_point lastReal_;
+  Clock::time_point lastBytes_;
   uint64_t handled_ = 0;
   uint64_t wireBytes_ = 0;
 };

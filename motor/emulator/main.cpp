@@ -3,6 +3,7 @@
 
 #include "motor/emulator/PtyServer.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -13,17 +14,22 @@
 
 namespace {
 
+using rotor::emu::Fault;
+
 const char* kUsage =
     "usage: rotor-emulator [--link PATH] [--modules N] [--time-scale X]\n"
     "                      [--home-distance COUNTS] [--silent ADDR] [--garble ADDR]\n"
-    "                      [--drop ADDR] [--no-pacing]\n"
+    "                      [--drop ADDR] [--late ADDR[:MS]] [--no-pacing]\n"
     "Plays the I/O module (1), the elevation servo (2) and the azimuth servo (3)\n"
     "on a pseudo-terminal and prints its device path.\n";
+
+constexpr double kLateMs = 300;
 
 struct Options {
   std::string link;
   rotor::emu::StationConfig config;
   std::vector<std::pair<int, rotor::emu::Fault>> faults;
+  std::vector<std::pair<int, std::chrono::milliseconds>> late;
   bool pace = true;
 };
 
@@ -32,6 +38,25 @@ double number(const char* option, const char* text) {
   const double v = std::strtod(text, &end);
   if (!*text || *end) throw std::invalid_argument(std::string(option) + ": not a number: " + text);
   return v;
+}
+
+// A module address, or 0 for every module.
+int address(const char* option, const std::string& text) {
+  const double v = number(option, text.c_str());
+  if (v < 0 || v > 255 || v != static_cast<int>(v))
+    throw std::invalid_argument(std::string(option) + ": not a module address (0 to 255): " + text);
+  return static_cast<int>(v);
+}
+
+// "ADDR" or "ADDR:MS": a module that answers MS milliseconds after each
+// request, later than the library waits.
+std::pair<int, std::chrono::milliseconds> lateModule(const char* text) {
+  const std::string t = text;
+  const auto colon = t.find(':');
+  const int addr = address("--late", t.substr(0, colon));
+  const double ms = colon == std::string::npos ? kLateMs : number("--late", t.c_str() + colon + 1);
+  if (ms < 0) throw std::invalid_argument("--late: the delay must not be negative");
+  return {addr, std::chrono::milliseconds(static_cast<long long>(ms))};
 }
 
 Options parse(int argc, char** argv) {
@@ -52,9 +77,10 @@ Options parse(int argc, char** argv) {
     else if (a == "--modules") o.config.modules = static_cast<int>(number(a.c_str(), v));
     else if (a == "--time-scale") o.config.timeScale = number(a.c_str(), v);
     else if (a == "--home-distance") o.config.homeDistance = number(a.c_str(), v);
-    else if (a == "--silent") o.faults.emplace_back(static_cast<int>(number(a.c_str(), v)), rotor::emu::Fault::Silent);
-    else if (a == "--garble") o.faults.emplace_back(static_cast<int>(number(a.c_str(), v)), rotor::emu::Fault::Garble);
-    else if (a == "--drop") o.faults.emplace_back(static_cast<int>(number(a.c_str(), v)), rotor::emu::Fault::Drop);
+    else if (a == "--silent") o.faults.emplace_back(address(a.c_str(), v), Fault::Silent);
+    else if (a == "--garble") o.faults.emplace_back(address(a.c_str(), v), Fault::Garble);
+    else if (a == "--drop") o.faults.emplace_back(address(a.c_str(), v), Fault::Drop);
+    else if (a == "--late") o.late.push_back(lateModule(v));
     else throw std::invalid_argument("unknown option: " + a);
   }
   if (o.config.modules < 0 || o.config.modules > 32)
@@ -87,6 +113,8 @@ int main(int argc, char** argv) {
 
     rotor::emu::Station station(o.config);
     for (const auto& [addr, fault] : o.faults) station.setFault(static_cast<uint8_t>(addr), fault);
+    for (const auto& [addr, delay] : o.late)
+      station.setReplyDelay(static_cast<uint8_t>(addr), delay);
     rotor::emu::PtyServer server(station, o.pace);
     if (!o.link.empty()) makeLink(o.link, server.devicePath());
     std::printf("rotor-emulator: %d module(s) on %s%s%s\n", o.config.modules,

@@ -2,10 +2,31 @@
 
 #include "motor/rotor/Errors.h"
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <string>
 
 namespace rotor {
+
+namespace {
+
+// One count for every line of the process, so a reply still in flight from
+// a line closed a moment ago cannot match the first requests of the next one.
+uint8_t nextSeq() {
+  static std::atomic<uint8_t> seq{0};
+  return seq++;
+}
+
+// A reply whose payload is not the one its command calls for is damaged.
+bool wellFormed(const Frame& reply, const Frame& request) {
+  const std::size_t want = (reply.status & proto::kCmdError)
+                               ? 0
+                               : proto::replyPayloadSize(request.cmd, request.payload);
+  return reply.payload.size() == want;
+}
+
+}  // namespace
 
 Bus::Bus(std::unique_ptr<Transport> transport, int32_t baud, BusTiming timing)
     : transport_(std::move(transport)), baud_(baud > 0 ? baud : 9600), timing_(timing) {}
@@ -15,52 +36,65 @@ std::chrono::microseconds Bus::wireTime(std::size_t bytes) const {
   return std::chrono::microseconds(static_cast<int64_t>(bytes) * 10 * 1000000 / baud_);
 }
 
-Bus::Outcome Bus::attempt(const std::vector<uint8_t>& request, uint8_t addr, uint8_t cmd,
-                          Frame& reply) {
-  const auto maxReply = proto::kMaxPayload + 6u;
-  const auto deadline =
-      Deadline::after(timing_.replyTimeout + wireTime(request.size() + maxReply));
-  transport_->write(request, deadline);
+Bus::Outcome Bus::attempt(Frame& request, Frame& reply) {
+  request.seq = nextSeq();  // a fresh one per try: the retry must not take the first try's reply
+  const auto bytes = encodeFrame(FrameKind::Request, request);
+  const auto maxReply = proto::kMaxPayload + 7u;
+  const auto deadline = Deadline::after(timing_.replyTimeout + wireTime(bytes.size() + maxReply));
+  // Whatever waits now answered an earlier request after its time-out.
+  transport_->discardInput();
+  transport_->write(bytes, deadline);
   parser_.reset();
   std::array<uint8_t, 64> buf{};
   bool garbled = false;
+  bool late = false;
   for (;;) {
     const std::size_t n = transport_->read(buf, deadline);
-    if (n == 0) return garbled ? Outcome::Garbled : Outcome::Silent;
+    if (n == 0) {
+      // A frame begun but not finished by the deadline arrived damaged.
+      if (garbled || parser_.inFrame()) return Outcome::Garbled;
+      return late ? Outcome::Late : Outcome::Silent;
+    }
     for (std::size_t i = 0; i < n; ++i) {
       const auto r = parser_.feed(buf[i]);
       if (r == FrameParser::Result::Error) {
         garbled = true;
       } else if (r == FrameParser::Result::Frame) {
-        // A reply to someone else's request (a late one) is skipped.
-        if (parser_.frame().addr == addr && parser_.frame().cmd == cmd) {
-          reply = parser_.frame();
-          return Outcome::Reply;
+        const Frame& f = parser_.frame();
+        if (f.addr != request.addr || f.cmd != request.cmd || f.seq != request.seq) {
+          late = true;  // the answer to an earlier request
+          continue;
         }
-        garbled = true;
+        if (!wellFormed(f, request)) return Outcome::Garbled;
+        reply = f;
+        return Outcome::Reply;
       }
     }
   }
 }
 
 Frame Bus::transact(uint8_t addr, uint8_t cmd, std::span<const uint8_t> payload) {
-  Frame req;
-  req.addr = addr;
-  req.cmd = cmd;
-  req.payload.assign(payload.begin(), payload.end());
-  const auto bytes = encodeFrame(FrameKind::Request, req);
+  Frame request;
+  request.addr = addr;
+  request.cmd = cmd;
+  request.payload.assign(payload.begin(), payload.end());
+  const auto start = Deadline::Clock::now();
   Frame reply;
-  Outcome last = Outcome::Silent;
-  for (int i = 0; i <= timing_.retries; ++i) {
-    last = attempt(bytes, addr, cmd, reply);
-    if (last == Outcome::Reply) return reply;
-    transport_->discardInput();
+  Outcome worst = Outcome::Silent;
+  const int tries = timing_.retries + 1;
+  for (int i = 0; i < tries; ++i) {
+    const Outcome o = attempt(request, reply);
+    if (o == Outcome::Reply) return reply;
+    worst = std::max(worst, o);
   }
-  const std::string what = last == Outcome::Garbled ? "gave no valid answer (garbled reply)"
-                                                    : "did not answer";
-  throw TimeoutError("Module " + std::to_string(addr) + " on " + transport_->name() + " " +
-                     what + " within " + std::to_string(timing_.replyTimeout.count()) +
-                     " ms, tried " + std::to_string(timing_.retries + 1) + " times");
+  const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
+      Deadline::Clock::now() - start);
+  const char* what = worst == Outcome::Garbled ? "sent a garbled reply"
+                     : worst == Outcome::Late  ? "answered too late, after the reply time-out"
+                                               : "did not answer";
+  throw TimeoutError("Module " + std::to_string(addr) + " on " + transport_->name() + " " + what +
+                     " (waited " + std::to_string(waited.count()) + " ms over " +
+                     std::to_string(tries) + (tries == 1 ? " try)" : " tries)"));
 }
 
 bool Bus::probe(uint8_t addr) {

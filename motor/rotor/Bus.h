@@ -22,15 +22,19 @@ class Bus {
  public:
   Bus(std::unique_ptr<Transport> transport, int32_t baud, BusTiming timing = {});
 
-  // Sends a request and returns the module's reply. Throws TimeoutError when
-  // no valid reply came after the retry, LineLostError when the line failed.
+  // Sends a request and returns the module's reply, which echoes the
+  // request's sequence byte and carries the payload its command calls for.
+  // Throws TimeoutError when no such reply came after the retry (saying
+  // whether the module was silent, late or garbled, and how long it was
+  // waited for), LineLostError when the line failed.
   Frame transact(uint8_t addr, uint8_t cmd, std::span<const uint8_t> payload = {});
   // Discovery: true when a module answers at addr.
   bool probe(uint8_t addr);
 
  private:
-  enum class Outcome { Reply, Silent, Garbled };
-  Outcome attempt(const std::vector<uint8_t>& request, uint8_t addr, uint8_t cmd, Frame& reply);
+  // In rising order of what the operator is told after the last try.
+  enum class Outcome { Reply, Silent, Late, Garbled };
+  Outcome attempt(Frame& request, Frame& reply);
   std::chrono::microseconds wireTime(std::size_t bytes) const;
 
   std::unique_ptr<Transport> transport_;

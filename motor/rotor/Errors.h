@@ -13,7 +13,7 @@ struct Error : std::runtime_error {
 struct PortError : Error {
   using Error::Error;
 };
-// A module did not answer (or answered garbage) after one retry.
+// A module did not answer, answered garbage or answered too late, after one retry.
 struct TimeoutError : Error {
   using Error::Error;
 };

@@ -17,10 +17,11 @@ std::vector<uint8_t> encodeFrame(FrameKind kind, const Frame& frame) {
   if (frame.payload.size() > proto::kMaxPayload)
     throw std::invalid_argument("frame payload too long");
   std::vector<uint8_t> out;
-  out.reserve(frame.payload.size() + 6);
+  out.reserve(frame.payload.size() + 7);
   out.push_back(kind == FrameKind::Request ? proto::kRequestSync : proto::kReplySync);
   out.push_back(frame.addr);
   out.push_back(frame.cmd);
+  out.push_back(frame.seq);
   if (kind == FrameKind::Reply) out.push_back(frame.status);
   out.push_back(static_cast<uint8_t>(frame.payload.size()));
   out.insert(out.end(), frame.payload.begin(), frame.payload.end());
@@ -49,6 +50,10 @@ FrameParser::Result FrameParser::feed(uint8_t byte) {
       return Result::NeedMore;
     case State::Cmd:
       frame_.cmd = byte;
+      state_ = State::Seq;
+      return Result::NeedMore;
+    case State::Seq:
+      frame_.seq = byte;
       state_ = kind_ == FrameKind::Reply ? State::Status : State::Len;
       return Result::NeedMore;
     case State::Status:

@@ -1,8 +1,9 @@
 #pragma once
 // Frames of the servo line and a parser that does no I/O.
-//   request: A5 addr cmd len payload[len] crc
-//   reply:   5A addr cmd status len payload[len] crc
+//   request: A5 addr cmd seq len payload[len] crc
+//   reply:   5A addr cmd seq status len payload[len] crc
 // crc is CRC-8 (polynomial 0x07, initial 0) over every byte after the sync.
+// A reply echoes its request's seq, so a late reply cannot pass for a fresh one.
 
 #include "motor/rotor/Protocol.h"
 
@@ -17,6 +18,7 @@ struct Frame {
   uint8_t cmd = 0;
   uint8_t status = 0;  // replies only
   std::vector<uint8_t> payload;
+  uint8_t seq = 0;  // chosen by the host, echoed by the module
 };
 
 enum class FrameKind { Request, Reply };
@@ -36,10 +38,12 @@ class FrameParser {
   // for the next sync byte.
   Result feed(uint8_t byte);
   const Frame& frame() const { return frame_; }
+  // True while a frame has begun but is not complete.
+  bool inFrame() const { return state_ != State::Hunt; }
   void reset();
 
  private:
-  enum class State { Hunt, Addr, Cmd, Status, Len, Payload, Crc };
+  enum class State { Hunt, Addr, Cmd, Seq, Status, Len, Payload, Crc };
 
   FrameKind kind_;
   State state_ = State::Hunt;

@@ -2,9 +2,15 @@
 // Wire constants of the servo line, shared by the library and the emulator.
 // docs/protocol.md describes the frames.
 
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace rotor::proto {
+
+// Raised with every change of the frames; the identify reply carries it.
+constexpr uint8_t kVersion = 2;
 
 constexpr uint8_t kRequestSync = 0xA5;
 constexpr uint8_t kReplySync = 0x5A;
@@ -42,8 +48,23 @@ constexpr uint8_t kTypeIo = 2;
 constexpr uint8_t kLoadPos = 0x01, kLoadVel = 0x02, kLoadAcc = 0x04, kLoadPwm = 0x08;
 constexpr uint8_t kEnableServo = 0x10, kReverse = 0x40, kStartNow = 0x80;
 
+// A pause longer than this between two bytes ends a frame: a receiver drops
+// what it has of a frame cut short and hunts for the next sync byte.
+constexpr std::chrono::milliseconds kFrameGap{20};
+
 constexpr int kIoLines = 12;
 constexpr int kGainBytes = 15;
 constexpr int kTrajBytes = 14;
+
+// The payload length of an accepted reply to cmd sent with the request
+// payload given; a rejected request (kCmdError) is answered without payload.
+constexpr std::size_t replyPayloadSize(uint8_t cmd, std::span<const uint8_t> request) {
+  switch (cmd) {
+    case kIdentify: return 2;  // module type, protocol version
+    case kReadStatus: return !request.empty() && (request[0] & kSendPos) ? 4 : 0;
+    case kIoGetPwm: return 1;
+    default: return 0;
+  }
+}
 
 }  // namespace rotor::proto

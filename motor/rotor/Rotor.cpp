@@ -2,8 +2,8 @@
 
 #include "motor/rotor/Bus.h"
 #include "motor/rotor/Errors.h"
-#include "motor/rotor/PortNumbers.h"
 #include "motor/rotor/SerialTransport.h"
+#include "platform/PortNumbers.h"
 
 #include <array>
 #include <cstdio>
@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr const char* kVersionText = "rotor 1.0.0 (line protocol 1)";
+constexpr const char* kVersionText = "rotor 1.1.0 (line protocol 2)";
 constexpr int kMaxModules = 32;
 
 // The line and what the modules last told us. Closed: calls return neutral
@@ -103,9 +103,11 @@ bool NetReadStatus(uint8_t addr, uint8_t statusItems) {
   if (!isOpen()) return false;
   const uint8_t items[] = {statusItems};
   const auto reply = exchange(addr, rotor::proto::kReadStatus, items);
-  if ((statusItems & rotor::proto::kSendPos) && reply.payload.size() >= 4)
+  // The bus takes an accepted reply only with the position it was asked for.
+  if (!accepted(reply)) return false;
+  if (statusItems & rotor::proto::kSendPos)
     line().position[addr] = static_cast<int32_t>(rotor::getU32(reply.payload, 0));
-  return accepted(reply);
+  return true;
 }
 
 int32_t ServoGetPos(uint8_t addr) { return line().position[addr]; }
@@ -162,7 +164,7 @@ uint8_t IoGetPWMVal(uint8_t addr, uint8_t selector) {
   if (!isOpen()) return 0;
   const uint8_t p[] = {selector};
   const auto reply = exchange(addr, rotor::proto::kIoGetPwm, p);
-  return reply.payload.empty() ? 0 : reply.payload[0];
+  return accepted(reply) ? reply.payload[0] : 0;
 }
 
 int32_t IoSetPWMVal(uint8_t addr, uint8_t pwm1, uint8_t pwm2) {

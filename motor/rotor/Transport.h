@@ -19,7 +19,7 @@ class Transport {
   // Waits until the deadline for at least one byte; returns 0 on time-out.
   // Throws LineLostError when the line is gone.
   virtual std::size_t read(std::span<uint8_t> buffer, const Deadline& deadline) = 0;
-  // Drops bytes received but not yet read (the rest of a bad reply).
+  // Drops bytes received but not yet read: what came after a time-out.
   virtual void discardInput() = 0;
   virtual std::string name() const = 0;
 };

@@ -1,6 +1,8 @@
-// The emulated servo's physics, driven frame by frame with time moved by hand.
+// The emulated servo's physics, driven frame by frame with time moved by
+// hand, and the emulated line's framing of the host's bytes.
 
 #include "motor/emulator/Modules.h"
+#include "motor/emulator/Station.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +77,72 @@ TEST_F(ServoPhysics, MalformedCommandsAreRejectedAndChangeNothing) {
   EXPECT_EQ(servo.counter(), 0);
   EXPECT_TRUE(servo.moveDone());
   EXPECT_FALSE(send(proto::kNoOp) & proto::kCmdError) << "the error bit belongs to one reply";
+}
+
+std::vector<Frame> replies(const std::vector<uint8_t>& bytes) {
+  FrameParser parser(FrameKind::Reply);
+  std::vector<Frame> out;
+  for (uint8_t b : bytes)
+    if (parser.feed(b) == FrameParser::Result::Frame) out.push_back(parser.frame());
+  return out;
+}
+
+std::vector<uint8_t> setPosRequest(int32_t position) {
+  Frame f{2, proto::kSetPos, 0, {}, 7};
+  putU32(f.payload, static_cast<uint32_t>(position));
+  return encodeFrame(FrameKind::Request, f);
+}
+
+TEST(StationFraming, ARequestArrivingInTwoPiecesIsAnsweredOnce) {
+  const auto request = setPosRequest(-1234);
+  for (std::size_t split = 1; split < request.size(); ++split) {
+    emu::Station station;
+    const std::span<const uint8_t> bytes(request);
+    EXPECT_TRUE(station.receive(bytes.first(split)).empty()) << split;
+    const auto r = replies(station.receive(bytes.subspan(split)));
+    ASSERT_EQ(r.size(), 1u) << split;
+    EXPECT_EQ(r[0].cmd, proto::kSetPos);
+    EXPECT_EQ(r[0].seq, 7);
+    EXPECT_EQ(r[0].status & proto::kCmdError, 0);
+    EXPECT_EQ(station.counter(2), -1234) << split;
+  }
+}
+
+// A pause longer than the frame gap ends a request cut short, so the next
+// request is answered as on a real line; a shorter pause inside a request
+// (a write split by the system) still joins up.
+TEST(StationFraming, APauseEndsARequestCutShort) {
+  using std::chrono::milliseconds;
+  const auto cut = setPosRequest(555);
+  const auto next = setPosRequest(-77);
+  struct Case {
+    std::size_t cutAt;  // bytes of the first request that arrive
+    milliseconds pause;
+  } cases[] = {
+      {cut.size() - 1, proto::kFrameGap + milliseconds(1)},
+      {3, proto::kFrameGap + milliseconds(1)},
+      {1, milliseconds(500)},
+      {cut.size(), proto::kFrameGap - milliseconds(1)},  // whole: both answered
+  };
+  for (const auto& c : cases) {
+    emu::Station station;
+    const auto t0 = emu::Station::Clock::now();
+    const std::span<const uint8_t> first(cut);
+    const auto before = replies(station.receive(first.first(c.cutAt), t0));
+    const auto after = replies(station.receive(next, t0 + c.pause));
+    EXPECT_EQ(before.size(), c.cutAt == cut.size() ? 1u : 0u) << c.cutAt;
+    ASSERT_EQ(after.size(), 1u) << "cut at " << c.cutAt << ", pause " << c.pause.count() << " ms";
+    EXPECT_EQ(station.counter(2), -77);
+  }
+
+  // Within the gap, the rest of a split request completes it.
+  emu::Station station;
+  const auto t0 = emu::Station::Clock::now();
+  const std::span<const uint8_t> whole(cut);
+  EXPECT_TRUE(station.receive(whole.first(4), t0).empty());
+  const auto rest = station.receive(whole.subspan(4), t0 + proto::kFrameGap - milliseconds(1));
+  EXPECT_EQ(replies(rest).size(), 1u);
+  EXPECT_EQ(station.counter(2), 555);
 }
 
 }  // namespace

@@ -1,12 +1,16 @@
-#include "motor/emulator/LoopbackTransport.h"
-#include "motor/rotor/Bus.h"
-#include "motor/rotor/Errors.h"
+// The frame parser, fed byte by byte, and the worked example of the protocol document.
+
+#include "motor/emulator/Station.h"
 #include "motor/rotor/Frame.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iomanip>
 #include <random>
+#include <sstream>
+#include <string>
 
 using namespace rotor;
 
@@ -24,10 +28,11 @@ std::vector<Frame> parseAll(FrameKind kind, const std::vector<uint8_t>& bytes, i
 }
 
 bool sameFrame(const Frame& a, const Frame& b) {
-  return a.addr == b.addr && a.cmd == b.cmd && a.status == b.status && a.payload == b.payload;
+  return a.addr == b.addr && a.cmd == b.cmd && a.seq == b.seq && a.status == b.status &&
+         a.payload == b.payload;
 }
 
-Frame sampleReply() { return Frame{3, proto::kReadStatus, 0x0D, {0x78, 0x56, 0x34, 0x12}}; }
+Frame sampleReply() { return Frame{3, proto::kReadStatus, 0x0D, {0x78, 0x56, 0x34, 0x12}, 0x2A}; }
 
 TEST(FrameParser, FindsFramesAmidNoise) {
   const Frame a = sampleReply();
@@ -63,7 +68,7 @@ TEST(FrameParser, EveryCorruptedByteIsCaught) {
 }
 
 TEST(FrameParser, RejectsOverlongLengthAndRecovers) {
-  std::vector<uint8_t> stream{proto::kReplySync, 3, proto::kNoOp, 0, proto::kMaxPayload + 1};
+  std::vector<uint8_t> stream{proto::kReplySync, 3, proto::kNoOp, 0, 0, proto::kMaxPayload + 1};
   const auto good = encodeFrame(FrameKind::Reply, sampleReply());
   stream.insert(stream.end(), good.begin(), good.end());
   int errors = 0;
@@ -97,104 +102,44 @@ TEST(FrameParser, RandomBytesNeverYieldABadFrame) {
     station.receive(std::span(noise).subspan(i, std::min<std::size_t>(997, noise.size() - i)));
 }
 
-// A line that hands the reply over in two reads, the first of `split` bytes.
-class SplitTransport final : public Transport {
- public:
-  SplitTransport(emu::Station& station, std::size_t split) : station_(station), split_(split) {}
-  void write(std::span<const uint8_t> bytes, const Deadline&) override {
-    pending_ = station_.receive(bytes);
-    first_ = true;
+TEST(FrameParser, FlagsAFrameCutShort) {
+  FrameParser parser(FrameKind::Reply);
+  const auto good = encodeFrame(FrameKind::Reply, sampleReply());
+  for (std::size_t i = 0; i + 1 < good.size(); ++i) {
+    EXPECT_EQ(parser.feed(good[i]), FrameParser::Result::NeedMore);
+    EXPECT_TRUE(parser.inFrame()) << i;
   }
-  std::size_t read(std::span<uint8_t> buffer, const Deadline&) override {
-    const std::size_t n = std::min({buffer.size(), pending_.size(), first_ ? split_ : buffer.size()});
-    std::copy_n(pending_.begin(), n, buffer.begin());
-    pending_.erase(pending_.begin(), pending_.begin() + static_cast<long>(n));
-    first_ = false;
-    return n;
-  }
-  void discardInput() override { pending_.clear(); }
-  std::string name() const override { return "split"; }
-
- private:
-  emu::Station& station_;
-  std::size_t split_;
-  std::vector<uint8_t> pending_;
-  bool first_ = true;
-};
-
-TEST(FrameSplit, AReplyArrivingInTwoPiecesIsTakenWhole) {
-  emu::Station station;
-  const std::size_t replySize = 6 + 4;  // read status with the position
-  for (std::size_t split = 1; split < replySize; ++split) {
-    Bus bus(std::make_unique<SplitTransport>(station, split), 19200);
-    const uint8_t items[] = {proto::kSendPos};
-    const uint64_t before = station.requestsHandled();
-    const Frame reply = bus.transact(3, proto::kReadStatus, items);
-    EXPECT_EQ(reply.payload.size(), 4u) << split;
-    EXPECT_EQ(station.requestsHandled(), before + 1) << "retried at split " << split;
-  }
+  EXPECT_EQ(parser.feed(good.back()), FrameParser::Result::Frame);
+  EXPECT_FALSE(parser.inFrame());
 }
 
-TEST(FrameSplit, ARequestArrivingInTwoPiecesIsAnsweredOnce) {
-  std::vector<uint8_t> position;
-  putU32(position, static_cast<uint32_t>(-1234));
-  const auto request = encodeFrame(FrameKind::Request, Frame{2, proto::kSetPos, 0, position});
-  for (std::size_t split = 1; split < request.size(); ++split) {
-    emu::Station station;
-    const std::span<const uint8_t> bytes(request);
-    EXPECT_TRUE(station.receive(bytes.first(split)).empty()) << split;
-    const auto replies = parseAll(FrameKind::Reply, station.receive(bytes.subspan(split)));
-    ASSERT_EQ(replies.size(), 1u) << split;
-    EXPECT_EQ(replies[0].cmd, proto::kSetPos);
-    EXPECT_EQ(replies[0].status & proto::kCmdError, 0);
-    EXPECT_EQ(station.counter(2), -1234) << split;
-  }
+std::string hex(const std::vector<uint8_t>& bytes) {
+  std::ostringstream out;
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    out << (i ? " " : "") << std::uppercase << std::hex << std::setw(2) << std::setfill('0')
+        << int(bytes[i]);
+  return out.str();
 }
 
-struct FaultCase {
-  const char* name;
-  emu::Fault fault;
-  int count;
-  bool answers;
-  const char* message;
-};
+// The frames worked through in docs/protocol.md, byte for byte, and the
+// checksum's check value as published for CRC-8 with polynomial 0x07.
+TEST(ProtocolDocument, WorkedExampleIsWhatTheCodeSends) {
+  const std::string check = "123456789";
+  EXPECT_EQ(crc8(std::span(reinterpret_cast<const uint8_t*>(check.data()), check.size())), 0xF4);
 
-class BusFaultTest : public ::testing::TestWithParam<FaultCase> {};
+  Frame request{3, proto::kReadStatus, 0, {proto::kSendPos}, 0x2A};
+  Frame reply{3, proto::kReadStatus, 0x0D, {}, 0x2A};
+  putU32(reply.payload, 1000);
+  const std::string requestHex = "A5 03 02 2A 01 01 5C";
+  const std::string replyHex = "5A 03 02 2A 0D 04 E8 03 00 00 7B";
+  EXPECT_EQ(hex(encodeFrame(FrameKind::Request, request)), requestHex);
+  EXPECT_EQ(hex(encodeFrame(FrameKind::Reply, reply)), replyHex);
 
-TEST_P(BusFaultTest, RetriesOnceThenReports) {
-  const auto& c = GetParam();
-  emu::Station station;
-  Bus bus(std::make_unique<emu::LoopbackTransport>(station), 19200);
-  station.setFault(3, c.fault, c.count);
-  if (c.answers) {
-    EXPECT_EQ(bus.transact(3, proto::kNoOp).addr, 3);
-  } else {
-    try {
-      bus.transact(3, proto::kNoOp);
-      FAIL() << "no error";
-    } catch (const TimeoutError& e) {
-      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
-    }
-  }
-  EXPECT_EQ(station.requestsHandled(), c.count == 0 ? 1u : 2u);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BusFaultTest,
-    ::testing::Values(FaultCase{"Clean", emu::Fault::None, 0, true, ""},
-                      FaultCase{"GarbledOnce", emu::Fault::Garble, 1, true, ""},
-                      FaultCase{"DroppedOnce", emu::Fault::Drop, 1, true, ""},
-                      FaultCase{"SilentOnce", emu::Fault::Silent, 1, true, ""},
-                      FaultCase{"Silent", emu::Fault::Silent, -1, false, "Module 3 on loopback did not answer"},
-                      FaultCase{"Garbled", emu::Fault::Garble, -1, false, "garbled"}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-TEST(Bus, AbsentAddressIsNotProbedAsPresent) {
-  emu::Station station(emu::StationConfig{.modules = 2});
-  Bus bus(std::make_unique<emu::LoopbackTransport>(station), 9600);
-  EXPECT_TRUE(bus.probe(1));
-  EXPECT_TRUE(bus.probe(2));
-  EXPECT_FALSE(bus.probe(3));
+  std::ifstream doc(ANTENNA_PROTOCOL_DOC);
+  ASSERT_TRUE(doc) << ANTENNA_PROTOCOL_DOC;
+  const std::string text{std::istreambuf_iterator<char>(doc), {}};
+  EXPECT_NE(text.find(requestHex), std::string::npos) << "the document shows another request";
+  EXPECT_NE(text.find(replyHex), std::string::npos) << "the document shows another reply";
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "motor/rotor/PortNumbers.h"
+#include "platform/PortNumbers.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 // here answers at once, so a short reply time-out proves the same as the
 // real one: only silent modules and discovery's last address wait on it.
 
+#include "ErrorText.h"
 #include "motor/ServoNet.h"
 #include "motor/emulator/PtyServer.h"
 #include "motor/rotor/Errors.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <dlfcn.h>
@@ -18,6 +20,8 @@
 
 namespace {
 
+using errortext::msSince;
+using errortext::statedWaitMs;
 using rotor::emu::Fault;
 
 constexpr int32_t kBaud = 115200;
@@ -98,6 +102,92 @@ TEST_F(RotorLine, HomingDrivesIntoTheStallAndZeroesBothCounters) {
   ServoNet::setAzimuthTrajectory(1.0);
   station->advance(5.0);
   EXPECT_EQ(ServoNet::getAzMotorPosition(), 628);
+}
+
+// Reads whose replies lack the position are errors, so homing cannot take
+// two of them for a motor standing still while it drives.
+TEST_F(RotorLine, HomingIsNotDeclaredOnRepliesWithoutThePosition) {
+  ASSERT_EQ(init(), 3);
+  ServoNet::setOn(true);
+  ServoNet::setHome();
+  station->setFault(0, Fault::Short);
+  try {
+    ServoNet::getHome();
+    FAIL() << "home declared";
+  } catch (const rotor::TimeoutError& e) {
+    EXPECT_NE(std::string(e.what()).find("Module 2 on " + server->devicePath() +
+                                         " sent a garbled reply"),
+              std::string::npos) << e.what();
+  }
+  EXPECT_LT(station->counter(2), 0) << "nothing zeroed";
+  EXPECT_FALSE(station->stalled(2));
+
+  station->setFault(0, Fault::None);
+  int polls = 0;
+  while (!ServoNet::getHome() && polls < 500) ++polls;
+  EXPECT_GT(polls, 0);
+  EXPECT_TRUE(station->stalled(2));
+  EXPECT_TRUE(station->stalled(3));
+}
+
+// A module that answers after the time-out: every read either fails or shows
+// where the motor is at that read, never what an earlier read was told.
+TEST_F(RotorLine, ALateModuleNeverAnswersALaterRead) {
+  ASSERT_EQ(init(), 3);
+  ServoNet::setElevationTrajectory(80);
+  station->setReplyDelay(2, kReplyTimeout * 5 / 2);
+  int errors = 0;
+  std::string lastError;
+  for (int i = 0; i < 3; ++i) {
+    station->advance(0.5);
+    try {
+      if (NetReadStatus(2, rotor::proto::kSendPos)) {
+        EXPECT_EQ(ServoGetPos(2), station->counter(2));
+      }
+    } catch (const rotor::TimeoutError& e) {
+      ++errors;
+      lastError = e.what();
+    }
+  }
+  EXPECT_GT(errors, 0);
+  EXPECT_NE(lastError.find("Module 2 on " + server->devicePath() + " answered too late"),
+            std::string::npos) << lastError;
+
+  // Prompt again: its late replies may still be on the way, yet the next read is fresh.
+  station->setReplyDelay(2, std::chrono::milliseconds(0));
+  station->advance(0.5);
+  EXPECT_TRUE(NetReadStatus(2, rotor::proto::kSendPos));
+  EXPECT_EQ(ServoGetPos(2), station->counter(2));
+}
+
+// The emulator's late module answers no sooner than its delay, and the line
+// answers the other modules meanwhile.
+TEST_F(RotorLine, EmulatedLateModuleAnswersAfterItsDelay) {
+  const std::chrono::milliseconds delay{300};
+  station->setReplyDelay(2, delay);
+  auto port = rotor::SerialTransport::open(server->devicePath(), kBaud);
+  std::vector<uint8_t> requests;
+  for (uint8_t addr : {2, 3}) {
+    const auto f = rotor::encodeFrame(rotor::FrameKind::Request,
+                                      rotor::Frame{addr, rotor::proto::kNoOp, 0, {}, addr});
+    requests.insert(requests.end(), f.begin(), f.end());
+  }
+  const auto start = std::chrono::steady_clock::now();
+  port->write(requests, rotor::Deadline::after(std::chrono::seconds(5)));
+  rotor::FrameParser parser(rotor::FrameKind::Reply);
+  std::vector<std::pair<uint8_t, long long>> arrivals;  // address, ms after the write
+  const auto deadline = rotor::Deadline::after(std::chrono::seconds(10));
+  std::array<uint8_t, 64> buf{};
+  while (arrivals.size() < 2) {
+    const std::size_t n = port->read(buf, deadline);
+    ASSERT_GT(n, 0u) << "replies missing";
+    for (std::size_t i = 0; i < n; ++i)
+      if (parser.feed(buf[i]) == rotor::FrameParser::Result::Frame)
+        arrivals.emplace_back(parser.frame().addr, msSince(start));
+  }
+  EXPECT_EQ(arrivals[0].first, 3);
+  EXPECT_EQ(arrivals[1].first, 2);
+  EXPECT_GE(arrivals[1].second, delay.count());
 }
 
 TEST_F(RotorLine, FilterOutputFollowsSetFilter) {
@@ -203,11 +293,18 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(RotorLine, SilentModuleRaisesAndLineStaysUsable) {
   ASSERT_EQ(init(), 3);
   station->setFault(3, Fault::Silent);
+  const auto start = std::chrono::steady_clock::now();
   try {
     ServoNet::setAzimuthTrajectory(5);
     FAIL() << "no error";
   } catch (const rotor::TimeoutError& e) {
-    EXPECT_NE(std::string(e.what()).find("Module 3"), std::string::npos) << e.what();
+    const long long elapsed = msSince(start);
+    const std::string what = e.what();
+    EXPECT_NE(what.find("Module 3 on " + server->devicePath() + " did not answer"),
+              std::string::npos) << what;
+    // The time on the clock: both tries' time-outs, and no more than passed.
+    EXPECT_GE(statedWaitMs(what), 2 * kReplyTimeout.count()) << what;
+    EXPECT_LE(statedWaitMs(what), elapsed) << what;
   }
   EXPECT_NO_THROW(ServoNet::setElevationTrajectory(5));
   station->setFault(3, Fault::None);
@@ -216,7 +313,7 @@ TEST_F(RotorLine, SilentModuleRaisesAndLineStaysUsable) {
 
 TEST_F(RotorLine, OneBadReplyIsRetried) {
   ASSERT_EQ(init(), 3);
-  for (Fault f : {Fault::Garble, Fault::Drop, Fault::Silent}) {
+  for (Fault f : {Fault::Garble, Fault::Drop, Fault::Silent, Fault::Short}) {
     station->setFault(2, f, 1);
     EXPECT_TRUE(ServoSetPos(2, 77));
     EXPECT_EQ(ServoNet::getElMotorPosition(), 77);

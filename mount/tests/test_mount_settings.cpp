@@ -7,11 +7,15 @@
 #include "platform/Gauges.h"
 #include "platform/NumEdit.h"
 #include "platform/Registry.h"
+#include "platform/testing/UnreadableFile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -172,6 +176,19 @@ TEST_F(MountSettings, UnreadableKeyIsDeletedAndTheDefaultsApply)
         {"GridSquare as an integer", "GridSquare",
          [](TRegistry& r) { r.WriteInteger("GridSquare", 7); }},
         {"MountType 7", "MountType", [](TRegistry& r) { r.WriteInteger("MountType", 7); }},
+        // Numbers the 32-bit site fields cannot hold.
+        {"Latitude not a number", "Latitude",
+         [](TRegistry& r) { r.WriteFloat("Latitude", std::numeric_limits<double>::quiet_NaN()); }},
+        {"Latitude infinite", "Latitude",
+         [](TRegistry& r) { r.WriteFloat("Latitude", std::numeric_limits<double>::infinity()); }},
+        {"Longitude minus infinity", "Longitude",
+         [](TRegistry& r) { r.WriteFloat("Longitude", -std::numeric_limits<double>::infinity()); }},
+        {"Latitude 1e300", "Latitude", [](TRegistry& r) { r.WriteFloat("Latitude", 1e300); }},
+        // Zone edges (centre and half of the width 20) beyond 32 bits.
+        {"ZoneCenter 0x7fffffff", "ZoneCenter",
+         [](TRegistry& r) { r.WriteInteger("ZoneCenter", 0x7fffffff); }},
+        {"ZoneCenter -0x80000000", "ZoneCenter",
+         [](TRegistry& r) { r.WriteInteger("ZoneCenter", std::numeric_limits<int>::min()); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -189,6 +206,84 @@ TEST_F(MountSettings, UnreadableKeyIsDeletedAndTheDefaultsApply)
         destroyWindow();
         TRegistry().DeleteKey(OruvanNetMountKey);
     }
+}
+
+TEST_F(MountSettings, AZoneWhoseEdgesReachThe32BitEndsLoads)
+{
+    writeKeyWith("ZoneCenter", [](TRegistry& r) { r.WriteInteger("ZoneCenter", 0x7fffffff - 10); });
+    createWindow();
+    EXPECT_EQ(w->Mount, mtDrift);  // loaded, not the defaults
+    EXPECT_EQ(w->neZoneCenter->Value(), 0x7fffffff - 10);
+    EXPECT_EQ(w->getAzStart(), static_cast<float>(0x7fffffff));
+    EXPECT_EQ(w->getAzStop(), static_cast<float>(0x7fffffff - 20));
+}
+
+TEST_F(MountSettings, AKeyExportedByTheRegistryEditorInUtf16Loads)
+{
+    const QString text = "Windows Registry Editor Version 5.00\r\n\r\n"
+                         "[HKEY_CURRENT_USER\\SOFTWARE\\Oruvan Net\\Mount]\r\n"
+                         "\"MountType\"=dword:00000001\r\n"
+                         "\"Latitude\"=hex:00,00,00,00,00,c0,46,40\r\n"
+                         "\"Longitude\"=hex:00,00,00,00,00,10,59,c0\r\n"
+                         "\"ElStart\"=dword:00000005\r\n"
+                         "\"ElStop\"=dword:00000050\r\n"
+                         "\"ZoneCenter\"=dword:0000005a\r\n"
+                         "\"ZoneWidth\"=dword:00000014\r\n"
+                         "\"GridSquare\"=\"FN31pr\"\r\n";
+    const QByteArray bytes = platform::testing::RegistryEditorExport(text);
+    QDir().mkpath(QFileInfo(TRegistry::FilePath()).absolutePath());
+    QFile f(TRegistry::FilePath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+
+    createWindow();
+    EXPECT_EQ(w->Mount, mtBirdBath);
+    EXPECT_EQ(w->neZoneCenter->Value(), 90);
+    EXPECT_EQ(w->nsZoneWidth->Value(), 20);
+    EXPECT_EQ(w->nsElStart->Value(), 5);
+    EXPECT_EQ(w->nsElStop->Value(), 80);
+    EXPECT_EQ(w->edGridSquare->text(), "FN31pr");
+    EXPECT_EQ(w->FLatitude, 45.5f);
+    EXPECT_EQ(w->FLongitude, -100.25f);
+}
+
+TEST_F(MountSettings, ASettingsFileThatCannotBeReadIsNeverReplaced)
+{
+    writeKey();
+    {
+        TRegistry r;
+        ASSERT_TRUE(r.OpenKey(AntennaKey, true));
+        r.WriteInteger("Port", 7);
+    }
+    const QByteArray before = [] {
+        QFile f(TRegistry::FilePath());
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    {
+        platform::testing::NoReadPermission locked(TRegistry::FilePath());
+        if (!locked.works())
+            GTEST_SKIP() << "the file still reads";
+        createWindow();
+        // The main window's key exists but will not open: nothing read, no
+        // defaults. The mount window shows its first-run values, saving none.
+        EXPECT_EQ(frmAntenna->comPorts.ComPortNo, 3);
+        EXPECT_EQ(frmAntenna->comPorts.BaudRate, 9600);
+        EXPECT_EQ(w->Mount, mtAzEl);
+        EXPECT_EQ(w->edGridSquare->text(), "DM12jw");
+        EXPECT_EQ(w->neZoneCenter->Value(), 180);
+
+        closeWindow();
+        EXPECT_TRUE(w->isVisible());
+        frmAntenna->show();
+        EXPECT_FALSE(frmAntenna->close());
+    }
+    EXPECT_EQ(desktop.errors, (QStringList{"Antenna|Failed to set data for 'MountType'.",
+                                           "Antenna|Failed to set data for 'AzMotorPosition'."}));
+    QFile f(TRegistry::FilePath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
 }
 
 TEST_F(MountSettings, SettingsSurviveACloseAndTheNextStart)

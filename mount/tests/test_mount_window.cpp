@@ -11,6 +11,8 @@
 #include "platform/Switches.h"
 
 #include <QLabel>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -87,10 +89,46 @@ TEST_F(MountWindow, InZoneTestsTheClosedIntervalAndReportsTheOffset)
         {358, 10, 363, true, 5},
         {358, 10, 353, true, -5},
         {355, 10, 1, false, -354},  // upper edge exactly 360: nothing beyond
+        // 360 is north: only the whole-degree centre decides, not the hand's fraction.
+        {355, 10, 0, true, -355},
+        {355.5, 10, 0, true, -355},
+        {355.9, 10, 1, false, -354},
+        {354.9, 10, 0, false, -354},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.centre << "/" << c.width << " at " << c.test);
         setZone(c.centre, c.width);
+        int dif = 12345;
+        EXPECT_EQ(w->InZone(c.test, dif), c.inside);
+        EXPECT_EQ(dif, c.dif);
+    }
+}
+
+struct FarZoneCase {
+    double centre, width;
+    double azStart, azStop;  // the exact edges, as the float they round to
+    int test;
+    bool inside;
+    int dif;
+};
+
+TEST_F(MountWindow, ZoneEdgesAndTheZoneTestNeverOverflow)
+{
+    constexpr double kMax = std::numeric_limits<int>::max();
+    constexpr double kMin = std::numeric_limits<int>::min();
+    const FarZoneCase cases[] = {
+        {kMax, 20, kMax + 10, kMax - 10, 0, false, -std::numeric_limits<int>::max()},
+        {kMax, 20, kMax + 10, kMax - 10, std::numeric_limits<int>::max(), true, 0},
+        {kMax + 1, 20, kMax + 10, kMax - 10, -5, false, std::numeric_limits<int>::min()},  // a step past the end
+        {kMin, 20, kMin + 10, kMin - 10, std::numeric_limits<int>::max(), false, std::numeric_limits<int>::max()},
+        {180, 1e10, 180 + kMax / 2, 180 - kMax / 2, 0, true, -180},  // the width stops at the 32-bit end
+        {kMax, -20, kMax - 10, kMax + 10, 0, false, -std::numeric_limits<int>::max()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.centre << "/" << c.width << " at " << c.test);
+        setZone(c.centre, c.width);
+        EXPECT_EQ(w->getAzStart(), static_cast<float>(std::trunc(c.azStart)));
+        EXPECT_EQ(w->getAzStop(), static_cast<float>(std::trunc(c.azStop)));
         int dif = 12345;
         EXPECT_EQ(w->InZone(c.test, dif), c.inside);
         EXPECT_EQ(dif, c.dif);

@@ -2,7 +2,8 @@
 // Port numbers and device paths: 1..32 are /dev/ttyS0.., 33..64 /dev/ttyUSB0..,
 // 65..96 /dev/ttyACM0.., and from 97 the paths of ANTENNA_EXTRA_PORTS
 // (colon-separated) in their order. "COM<n>" names the device of number n.
-// Header-only and Qt-free: the program's port list uses it too.
+// Header-only and Qt-free: the rotor library resolves port names with it
+// and the program's port list numbers its devices with it.
 
 #include <cstdlib>
 #include <string>
