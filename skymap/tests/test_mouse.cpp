@@ -73,13 +73,14 @@ TEST_F(Mouse, ALeftClickWaitsForThePollWhichTakesThePointerAtItsLastMove)
     const QPoint ant = pixelOfAzEl(static_cast<float>(m->getAzBlack()), static_cast<float>(m->getElBlack()));
     EXPECT_TRUE(white(ant.x() + 4, ant.y())) << "the antenna redrawn where it stands";
     press({120, 100}, Qt::LeftButton);
-    moveTo({300, 200});
+    const QPoint last = pixelOfAzEl(120, 40);  // clear of the limits and the zone
+    moveTo(last);
 
     ASSERT_TRUE(m->getNewAntennaAzElAvailable());
     EXPECT_NEAR(frmAntenna->getAzYellow(), w->MouseAz(), 1e-3);
     EXPECT_NEAR(frmAntenna->getElYellow(), w->MouseEl(), 1e-3);
     float ra, dec, az, el;
-    w->PicCoorToRealCoor(300, 200, ra, dec);
+    w->PicCoorToRealCoor(last.x(), last.y(), ra, dec);
     RaDecToAzEl(ra, dec, lat, lon, az, el);
     EXPECT_EQ(w->MouseAz(), az) << "the position of the last move, not of the click";
     EXPECT_FALSE(m->getNewAntennaAzElAvailable()) << "taken once";
