@@ -104,5 +104,6 @@ void TfrmAntenna::SetAtHome(bool)
     ndlAzYellow->setValue(frmMount->getAzStop());
     setFilter(FilterIn);
     enableGauges(*this, true);
+    frmSkyMap->setSearching(false);
     swFilter->setChecked(true);
 }

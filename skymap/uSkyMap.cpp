@@ -1,71 +1,46 @@
+// The sky map window's accessors and its pixel mapping.
+
 #include "skymap/uSkyMap.h"
 
-#include "platform/WindowKit.h"
-#include "tools/starchart/chart_mapping.h"
-
-#include <QLabel>
-#include <QPixmap>
+#include "astro/uTime.h"
+#include "mount/uMount.h"
+#include "platform/Switches.h"
 
 TfrmSkyMap* frmSkyMap = nullptr;
 
-// The chart lives in a static library: nothing refers to its resource
-// initialiser, so call it by name.
-static void loadChartResource()
-{
-    Q_INIT_RESOURCE(skychart);
-}
-
-namespace {
-
-QWidget* panel(QWidget* parent)
-{
-    auto* p = new QWidget(parent);
-    p->setAutoFillBackground(true);
-    return p;
-}
-
-}  // namespace
-
 TfrmSkyMap::TfrmSkyMap()
 {
-    setCaption("S K Y   M A P");
-    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFont(WindowFont(11));
-    setLeft(920);
-    setTop(0);
-
-    pnlControls = panel(this);
-    pnlControls->setGeometry(0, 0, 1003, 26);
-    pnlVertScroll = panel(this);
-    pnlVertScroll->setGeometry(0, 26, 33, 490);
-    pnlSkyMap = panel(this);
-    FillBackground(pnlSkyMap, Qt::black);
-    imgSkyMap = new QLabel(pnlSkyMap);
-    imgSkyMap->setScaledContents(true);
-    loadChartResource();
-    QPixmap chart(":/skymap/skychart.png");
-    if (chart.isNull()) {
-        chart = QPixmap(starchart::kChartWidth, starchart::kChartHeight);
-        chart.fill(Qt::black);
-    }
-    imgSkyMap->setPixmap(chart);
-    pnlStatusBars = panel(this);
-
-    OnCreate = Bind(this, &TfrmSkyMap::FormCreate);
+    buildControls();
+    bindHandlers();
 }
 
-void TfrmSkyMap::FormCreate(QObject*)
+TfrmSkyMap::~TfrmSkyMap() = default;
+
+skymap::ChartScale TfrmSkyMap::scale() const
 {
-    pnlSkyMap->move(pnlVertScroll->width(), pnlControls->height());
-    pnlSkyMap->resize(950, 490);
-    const int innerTopBar = 21;
-    // A tool window: fixed size.
-    setFixedSize(pnlSkyMap->width() + pnlVertScroll->width() + 20,
-                 pnlSkyMap->height() + innerTopBar + 55);
-    imgSkyMap->setGeometry(0, 0, starchart::kChartWidth, starchart::kChartHeight);
-    pnlVertScroll->resize(pnlVertScroll->width(), pnlSkyMap->height());
-    pnlStatusBars->setGeometry(0, height() - 24, width(), 24);
-    setVisible(false);
+    // The image's size is read at each call, the scales are FormCreate's.
+    return {imgSkyMap->width(), imgSkyMap->height(), RAPixPerHour, DECPixPerDeg, DECDegPerPix};
+}
+
+void TfrmSkyMap::RAToPix(float RA, int& PixX)
+{
+    PixX = skymap::raToPix(scale(), RA);
+}
+
+void TfrmSkyMap::DECToPix(float DEC, int& PixY)
+{
+    PixY = skymap::decToPix(scale(), DEC);
+}
+
+void TfrmSkyMap::PicCoorToRealCoor(int px, int py, float& RA, float& DEC)
+{
+    skymap::picToReal(scale(), px, py, RA, DEC);
+}
+
+void TfrmSkyMap::setSearching(bool Value)
+{
+    FSearching = Value;
+    swSearch->setChecked(Value);
 }
 
 bool TfrmSkyMap::getNewAntAvailable()
@@ -75,7 +50,46 @@ bool TfrmSkyMap::getNewAntAvailable()
     return pending;
 }
 
-void TfrmSkyMap::DrawSearchArea()
+void TfrmSkyMap::setStarRa(float Value)
 {
-    // The overlays come with the chart's redraw.
+    FStarRA = Value;
+}
+
+void TfrmSkyMap::setStarDEC(float Value)
+{
+    FStarDEC = Value;
+}
+
+float TfrmSkyMap::getStarAz()
+{
+    return FStarAz;
+}
+
+float TfrmSkyMap::getStarEl()
+{
+    return FStarEl;
+}
+
+float TfrmSkyMap::getAntHa()
+{
+    return RAToHa(FAntRA, frmMount->FLongitude);
+}
+
+float TfrmSkyMap::getAntRA()
+{
+    return HaToRA(getAntHa(), frmMount->FLongitude);
+}
+
+float TfrmSkyMap::getAntDEC()
+{
+    float RA, DEC;
+    AzElToRaDec(static_cast<float>(frmMount->getAzBlack()), static_cast<float>(frmMount->getElBlack()),
+                frmMount->FLatitude, frmMount->FLongitude, RA, DEC);
+    return DEC;
+}
+
+void TfrmSkyMap::btnCloseMapClick(QObject*)
+{
+    // Closing this window hides it, as its close box does.
+    frmSkyMap->close();
 }

@@ -41,7 +41,9 @@ protected:
 TEST_F(Homing, AzElMountEndsBesideTheZoneAndTheFirstTickSendsIt)
 {
     mount(mtAzEl, 10, 9);
+    frmSkyMap->setSearching(true);
     EXPECT_EQ(homeInRun(), 2) << "the elevation target snaps twice";
+    EXPECT_FALSE(frmSkyMap->Searching()) << "star tracking is off at home";
     expectPose({174, 1, 9.1, 0.1, 175, 9});
     EXPECT_FLOAT_EQ(frmMount->FAzimuth, 175);
     EXPECT_FLOAT_EQ(frmMount->FElevation, 9);

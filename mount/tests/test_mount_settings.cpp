@@ -230,8 +230,7 @@ TEST_F(MountSettings, AKeyExportedByTheRegistryEditorInUtf16Loads)
                          "\"ZoneCenter\"=dword:0000005a\r\n"
                          "\"ZoneWidth\"=dword:00000014\r\n"
                          "\"GridSquare\"=\"FN31pr\"\r\n";
-    QByteArray bytes("\xff\xfe", 2);
-    bytes += QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    const QByteArray bytes = platform::testing::RegistryEditorExport(text);
     QDir().mkpath(QFileInfo(TRegistry::FilePath()).absolutePath());
     QFile f(TRegistry::FilePath());
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));

@@ -35,6 +35,14 @@ private:
     Desktop* previous;
 };
 
+// Text as the registry editor exports it: UTF-16LE behind a byte-order mark.
+inline QByteArray RegistryEditorExport(const QString& text)
+{
+    QByteArray bytes("\xff\xfe", 2);
+    bytes += QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    return bytes;
+}
+
 // Points XDG_CONFIG_HOME at a fresh temporary folder for its lifetime.
 class TempConfigHome {
 public:

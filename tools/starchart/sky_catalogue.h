@@ -1,6 +1,6 @@
 #pragma once
 
-#include "chart_mapping.h"
+#include "skymap/chart_mapping.h"
 
 #include <filesystem>
 #include <istream>

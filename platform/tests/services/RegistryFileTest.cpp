@@ -155,8 +155,7 @@ TEST(RegistryFile, AnExportOfTheRegistryEditorInUtf16IsReadAndWrittenBackAsUtf8)
                          "\"Latitude\"=hex:00,00,00,00,00,c0,46,40\r\n"
                          "\"Chart\"=hex:01,02,\\\r\n  03\r\n"
                          "\"GridSquare\"=\"Grüße – 北 DM12jw\"\r\n";
-    QByteArray bytes("\xff\xfe", 2);
-    bytes += QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    const QByteArray bytes = platform::testing::RegistryEditorExport(text);
     writeFile(bytes);
 
     TRegistry reg;

@@ -1,5 +1,5 @@
 // Checks the committed chart picture against the mapping.
-#include "chart_mapping.h"
+#include "skymap/chart_mapping.h"
 
 #include <gtest/gtest.h>
 

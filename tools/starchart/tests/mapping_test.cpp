@@ -1,4 +1,4 @@
-#include "chart_mapping.h"
+#include "skymap/chart_mapping.h"
 #include "chart_painter.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,181 @@
+#include "skymap/SkyImage.h"
+
+#include "platform/Application.h"
+
+#include <QMouseEvent>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+// Floor of n / d for d > 0.
+long long floorDiv(long long n, long long d)
+{
+    return n >= 0 ? n / d : -((-n + d - 1) / d);
+}
+
+// The pixels of the line from a to b, both ends included: along the longer
+// axis one pixel per step, the other coordinate rounded. Only the steps
+// that fall on the picture are visited, so a line from far off is cheap.
+void plotLine(QImage& image, QPoint a, QPoint b, QRgb colour)
+{
+    const int W = image.width(), H = image.height();
+    long long ax = a.x(), ay = a.y(), bx = b.x(), by = b.y();
+    const bool steep = std::llabs(by - ay) > std::llabs(bx - ax);
+    if (steep) {
+        std::swap(ax, ay);
+        std::swap(bx, by);
+    }
+    if (bx < ax) {
+        std::swap(ax, bx);
+        std::swap(ay, by);
+    }
+    const long long dx = bx - ax, dy = by - ay;
+    const long long major = steep ? H : W, minor = steep ? W : H;
+    const long long from = std::max(ax, 0LL), to = std::min(bx, major - 1);
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    for (long long u = from; u <= to; ++u) {
+        const long long v = dx == 0 ? ay : ay + floorDiv(2 * (u - ax) * dy + dx, 2 * dx);
+        if (v < 0 || v >= minor) continue;
+        const long long x = steep ? v : u, y = steep ? u : v;
+        reinterpret_cast<QRgb*>(bits + y * stride)[x] = colour;
+    }
+}
+
+}  // namespace
+
+QPainter& TCanvas::painter()
+{
+    if (!open) {
+        open.emplace(&picture);
+        open->setRenderHint(QPainter::Antialiasing, false);
+        open->setPen(QPen(pen, 0));
+    }
+    return *open;
+}
+
+void TCanvas::setPenColor(const QColor& c)
+{
+    pen = c;
+    if (open) open->setPen(QPen(pen, 0));
+}
+
+void TCanvas::LineTo(int x, int y)
+{
+    const QPoint to(x, y);
+    if (picture.format() == QImage::Format_RGB32)
+        plotLine(picture, pos, to, pen.rgb() | 0xff000000u);
+    else
+        painter().drawLine(pos, to);
+    pos = to;
+}
+
+void TCanvas::Ellipse(int x1, int y1, int x2, int y2)
+{
+    QPainter& p = painter();
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRectF(x1, y1, x2 - x1, y2 - y1));
+}
+
+void TCanvas::TextOut(int x, int y, const QString& text)
+{
+    QPainter& p = painter();
+    const auto drawn = std::find_if(labels.begin(), labels.end(),
+                                    [&](const Label& l) { return l.text == text && l.brush == brush.rgb(); });
+    if (drawn != labels.end()) {
+        p.drawImage(x, y, drawn->image);
+        return;
+    }
+    const QFontMetrics metrics(p.font());
+    QImage box(metrics.horizontalAdvance(text), metrics.height(), QImage::Format_RGB32);
+    box.fill(brush);
+    QPainter t(&box);
+    t.setFont(p.font());
+    t.setPen(Qt::black);
+    t.drawText(QPoint(0, metrics.ascent()), text);
+    t.end();
+    p.drawImage(x, y, box);
+    labels.push_back({text, brush.rgb(), box});
+}
+
+void TCanvas::Draw(const QImage& source)
+{
+    End();
+    if (source.size() == picture.size() && source.format() == picture.format()) {
+        std::memcpy(picture.bits(), source.constBits(), static_cast<size_t>(source.sizeInBytes()));
+        return;
+    }
+    painter().drawImage(0, 0, source);
+}
+
+void TCanvas::End()
+{
+    open.reset();
+}
+
+static QPoint pixelAt(const QMouseEvent* e)
+{
+    return {int(std::floor(e->position().x())), int(std::floor(e->position().y()))};
+}
+
+TImage::TImage(QWidget* parent) : QWidget(parent)
+{
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+QImage& TImage::Picture()
+{
+    canvas.End();
+    return picture;
+}
+
+void TImage::setPicture(const QImage& image)
+{
+    canvas.End();
+    picture = image.convertToFormat(QImage::Format_RGB32);
+    picture.detach();  // its own pixels: the redraw writes them in place
+    update();
+}
+
+void TImage::Changed()
+{
+    if (isVisible()) update();
+}
+
+void TImage::paintEvent(QPaintEvent*)
+{
+    canvas.End();
+    QPainter p(this);
+    if (picture.width() < width() || picture.height() < height())
+        p.fillRect(rect(), palette().window());
+    p.drawImage(0, 0, picture);
+}
+
+void TImage::mouseMoveEvent(QMouseEvent* e)
+{
+    const QPoint at = pixelAt(e);
+    // Outside the control only while the left button holds the pointer.
+    if (!rect().contains(at) && !(e->buttons() & Qt::LeftButton)) return;
+    if (OnMouseMove)
+        HandleEvent([&] { OnMouseMove(this, e->modifiers(), at.x(), at.y()); });
+}
+
+void TImage::mousePressEvent(QMouseEvent* e)
+{
+    TMouseButton button;
+    switch (e->button()) {
+    case Qt::LeftButton: button = TMouseButton::mbLeft; break;
+    case Qt::RightButton: button = TMouseButton::mbRight; break;
+    case Qt::MiddleButton: button = TMouseButton::mbMiddle; break;
+    default: return;
+    }
+    const QPoint at = pixelAt(e);
+    if (OnMouseDown)
+        HandleEvent([&] { OnMouseDown(this, button, e->modifiers(), at.x(), at.y()); });
+}

@@ -1,0 +1,92 @@
+#pragma once
+// The chart's picture and its canvas: an image in a format that copies fast,
+// drawn on without antialiasing, shown by a plain widget that repaints only
+// while it is visible.
+
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+#include <QPoint>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <vector>
+
+// Drawing on a picture, as a pen that moves and draws lines. Pen and brush
+// stay as set until set again. Lines are one pixel wide, both ends
+// included, plotted straight into the picture: a redraw makes a thousand
+// short ones, and a painter's setup per line would cost more than the
+// pixels. The ellipse and the text go through a painter, opened on first
+// use and closed when the picture is read or shown.
+class TCanvas {
+public:
+    explicit TCanvas(QImage& picture) : picture(picture) {}
+    ~TCanvas() { End(); }
+
+    QColor PenColor() const { return pen; }
+    void setPenColor(const QColor& c);
+    QColor BrushColor() const { return brush; }
+    void setBrushColor(const QColor& c) { brush = c; }
+    QPoint PenPos() const { return pos; }
+
+    void MoveTo(int x, int y) { pos = {x, y}; }
+    void LineTo(int x, int y);
+    // The outline of the ellipse inscribed in the box (x1, y1)-(x2, y2).
+    void Ellipse(int x1, int y1, int x2, int y2);
+    // Text on a brush-coloured box of its own size, top-left at (x, y), in
+    // the canvas's default font and black.
+    void TextOut(int x, int y, const QString& text);
+    // Copies `source` over the picture from (0, 0).
+    void Draw(const QImage& source);
+
+    // Closes the painter; the picture then holds every stroke.
+    void End();
+
+private:
+    QPainter& painter();
+    QImage& picture;
+    // Texts drawn before, each on its box, ready to copy.
+    struct Label {
+        QString text;
+        QRgb brush;
+        QImage image;
+    };
+    std::vector<Label> labels;
+    std::optional<QPainter> open;
+    QColor pen = Qt::black;
+    QColor brush = Qt::white;
+    QPoint pos;
+};
+
+enum class TMouseButton { mbLeft, mbRight, mbMiddle };
+
+// An image control: shows its picture at its top-left corner, unscaled.
+// Mouse positions reach the handlers in the picture's pixels; while the left
+// button, pressed here, is held, moves outside the control arrive as well.
+class TImage : public QWidget {
+public:
+    explicit TImage(QWidget* parent = nullptr);
+
+    // The picture, with every stroke made so far.
+    QImage& Picture();
+    TCanvas* Canvas() { return &canvas; }
+    // Sets a new picture, converted to the fast format.
+    void setPicture(const QImage& image);
+    // Asks for a repaint when the control is on screen; a hidden window
+    // keeps drawing on its picture without one.
+    void Changed();
+
+    std::function<void(QObject* Sender, Qt::KeyboardModifiers Shift, int X, int Y)> OnMouseMove;
+    std::function<void(QObject* Sender, TMouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)>
+        OnMouseDown;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mouseMoveEvent(QMouseEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+
+private:
+    QImage picture;
+    TCanvas canvas{picture};
+};

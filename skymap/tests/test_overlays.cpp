@@ -1,0 +1,219 @@
+// What the redraw draws over the chart, read back from the picture's pixels.
+#include "SkyMapFixture.h"
+
+#include <QFontMetrics>
+
+namespace {
+
+using Overlays = SkyMapFixture;
+
+TEST_F(Overlays, TheStarIsAnOpenXAtItsMappedPixel)
+{
+    w->setStarRa(6.0f);
+    w->setStarDEC(30.0f);
+    w->Refresh();
+    w->DrawStar();
+    const QPoint c = pixelOfRaDec(6.0f, 30.0f);
+    for (int d = 2; d <= 7; ++d) {
+        EXPECT_TRUE(white(c.x() - d, c.y() - d)) << d;
+        EXPECT_TRUE(white(c.x() + d, c.y() + d)) << d;
+        EXPECT_TRUE(white(c.x() - d, c.y() + d)) << d;
+        EXPECT_TRUE(white(c.x() + d, c.y() - d)) << d;
+    }
+    EXPECT_FALSE(white(c));
+    EXPECT_FALSE(white(c.x() + 1, c.y() + 1));
+    EXPECT_FALSE(white(c.x() + 8, c.y() + 8));
+    EXPECT_EQ(whiteCount(0, 941), 4 * 6);
+}
+
+TEST_F(Overlays, AFreshStarAtRaZeroIsHalfOffTheRightEdge)
+{
+    w->Refresh();
+    w->DrawStar();
+    EXPECT_EQ(pixelOfRaDec(0, 0), QPoint(942, 242));
+    EXPECT_TRUE(white(937, 237));
+    EXPECT_TRUE(white(937, 247));
+    EXPECT_EQ(whiteCount(0, 941), 2 * 6);
+}
+
+struct AntennaCase {
+    float az, el;
+};
+
+class AntennaOverlay : public Overlays, public ::testing::WithParamInterface<AntennaCase> {};
+
+TEST_P(AntennaOverlay, IsAnOpenPlusInsideTheBeamsBoxAWholeBeamWidthEachWay)
+{
+    const auto [az, el] = GetParam();
+    pointAntennaAt(az, el);
+    w->Refresh();
+    w->DrawAntenna();
+    const QPoint c = pixelOfAzEl(az, el);
+    for (int d = 2; d <= 7; ++d) {
+        EXPECT_TRUE(white(c.x(), c.y() - d)) << d;
+        EXPECT_TRUE(white(c.x() + d, c.y())) << d;
+        EXPECT_TRUE(white(c.x(), c.y() + d)) << d;
+        EXPECT_TRUE(white(c.x() - d, c.y())) << d;
+    }
+    EXPECT_FALSE(white(c));
+
+    const float hpbw = m->getHPBW();
+    const int x1 = pixelOfAzEl(az - hpbw, el).x(), x2 = pixelOfAzEl(az + hpbw, el).x();
+    const int y1 = pixelOfAzEl(az, el - hpbw).y(), y2 = pixelOfAzEl(az, el + hpbw).y();
+    const QRect box = QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2)));
+    const QPoint mid = box.center();
+    EXPECT_TRUE(whiteNear({box.left(), mid.y()}));
+    EXPECT_TRUE(whiteNear({box.right(), mid.y()}));
+    EXPECT_TRUE(whiteNear({mid.x(), box.top()}));
+    EXPECT_TRUE(whiteNear({mid.x(), box.bottom()}));
+    const QRect around = box.adjusted(-1, -1, 1, 1).united(QRect(c - QPoint(7, 7), c + QPoint(7, 7)));
+    for (int y = 0; y < 485; ++y)
+        for (int x = 0; x < 942; ++x)
+            if (white(x, y)) {
+                ASSERT_TRUE(around.contains(x, y)) << x << "," << y;
+            }
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, AntennaOverlay,
+                         ::testing::Values(AntennaCase{180, 45}, AntennaCase{100, 20}, AntennaCase{250, 35}));
+
+TEST_F(Overlays, ABeamAcrossRaZeroIsOneSmallEllipseCutAtTheEdgeAndContinuedAtTheOther)
+{
+    // Point the antenna a hair east of RA 0 h, so its beam straddles it.
+    float az, el;
+    RaDecToAzEl(0.02f, 60.0f, lat, lon, az, el);
+    ASSERT_GT(el, 10) << "above the horizon, where the gauge holds it";
+    pointAntennaAt(az, el);
+    w->Refresh();
+    w->DrawAntenna();
+    const QPoint c = pixelOfAzEl(az, el);
+    ASSERT_GE(c.x(), 935) << "the antenna stands at the right edge";
+    EXPECT_GT(whiteCount(0, 30), 0) << "the ellipse goes on at the left edge";
+    EXPECT_GT(whiteCount(900, 941), 0);
+    EXPECT_EQ(whiteCount(60, 880), 0) << "nothing spans the chart";
+    EXPECT_LT(widestWhiteRun(), 40);
+    // Both pieces lie on the beam's rows.
+    for (int y = 0; y < 485; ++y)
+        if (white(2, y) || white(940, y)) {
+            EXPECT_LT(std::abs(y - c.y()), 30) << y;
+        }
+}
+
+TEST_F(Overlays, TheLimitCurvePassesThroughTheSkyAtTheLowerLimitAndBreaksAtRaZero)
+{
+    w->Refresh();
+    w->imgSkyMap->Canvas()->setPenColor(clSkyWhite);  // as the antenna leaves it
+    w->DrawSunrise(m->getElStart());
+    for (float az : {0.0f, 45.0f, 90.0f, 180.0f, 270.0f, 330.0f}) {
+        const QPoint p = pixelOfAzEl(az, 9);
+        EXPECT_TRUE(white(p)) << az;
+    }
+    ASSERT_GT(whiteCount(0, 20), 0);
+    ASSERT_GT(whiteCount(921, 941), 0) << "the curve crosses RA 0 h";
+    EXPECT_LE(widestWhiteRun(), 101) << "no stroke across the chart";
+}
+
+TEST_F(Overlays, WithTheLowerLimitAtZeroTheCurveIsTheHorizon)
+{
+    w->Refresh();
+    w->imgSkyMap->Canvas()->setPenColor(clSkyWhite);
+    w->DrawSunrise(0);
+    for (float az : {10.0f, 135.0f, 250.0f})
+        EXPECT_TRUE(white(pixelOfAzEl(az, 0))) << az;
+}
+
+struct ZoneCase {
+    const char* name;
+    double centre;
+    double width;
+    float stop, start;  // the edges the mount window gives
+};
+
+class ZoneOutline : public Overlays, public ::testing::WithParamInterface<ZoneCase> {};
+
+TEST_P(ZoneOutline, DrawsBothEdgesBetweenTheLimitsAndClosesThemAlongEachLimit)
+{
+    const ZoneCase& z = GetParam();
+    m->ndlZone->setValue(z.centre);
+    m->nsZoneWidth->setValue(z.width);
+    ASSERT_EQ(m->getAzStop(), z.stop);
+    ASSERT_EQ(m->getAzStart(), z.start);
+    w->DrawSearchArea();
+    for (float el : {9.0f, 30.0f, 60.0f, 89.0f}) {
+        EXPECT_TRUE(white(pixelOfAzEl(z.stop, el))) << "lower edge at " << el;
+        EXPECT_TRUE(white(pixelOfAzEl(z.start, el))) << "upper edge at " << el;
+    }
+    for (float az = z.stop; az <= z.start; az += 1) {
+        EXPECT_TRUE(white(pixelOfAzEl(az, 9))) << "bottom at " << az;
+        EXPECT_TRUE(whiteNear(pixelOfAzEl(az, 90))) << "top at " << az;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Zones, ZoneOutline, ::testing::Values(
+    ZoneCase{"South", 180, 10, 175, 185},
+    ZoneCase{"StraddlingNorth", 2, 10, -3, 7},
+    ZoneCase{"WestWide", 260, 30, 245, 275}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Overlays, EqualLimitsLeaveEachZoneEdgeASinglePoint)
+{
+    m->nsElStop->setValue(40);
+    m->nsElStart->setValue(40);
+    w->Refresh();
+    // With no curve of its own each edge only moves; the limit curve and
+    // the closing passes are all that is drawn.
+    w->DrawSearchArea();
+    EXPECT_FALSE(white(pixelOfAzEl(175, 60)));
+    EXPECT_TRUE(white(pixelOfAzEl(175, 40)));
+}
+
+TEST_F(Overlays, TheLabelsStandOnYellowBoxesWhereTheSunIsASixthOfASiderealYearAheadAndBehind)
+{
+    w->Refresh();
+    w->DrawL4L5();
+    const QFontMetrics metrics(QFont(), &w->imgSkyMap->Picture());
+    struct Label {
+        const char* text;
+        int shiftSeconds;
+    };
+    for (const Label& l : {Label{" L4 ", 5259691}, Label{" L5 ", -5259691}}) {
+        const std::time_t t = std::chrono::system_clock::to_time_t(clock.now()) + l.shiftSeconds;
+        std::tm utc{};
+        gmtime_r(&t, &utc);
+        const TTimeSet date{std::uint16_t(utc.tm_year + 1900), std::uint16_t(utc.tm_mon + 1),
+                            std::uint16_t(utc.tm_mday), 0, 0, 0, 0};
+        const TEquatorialStarLoc sun = getSunPosition(date);
+        const QPoint p = pixelOfRaDec(sun.RA, sun.DEC);
+        const int width = metrics.horizontalAdvance(l.text);
+        SCOPED_TRACE(l.text);
+        EXPECT_TRUE(yellow(p.x(), p.y())) << "top-left at the sun";
+        EXPECT_TRUE(yellow(p.x() + width - 1, p.y() + metrics.height() - 1));
+        EXPECT_FALSE(yellow(p.x() - 1, p.y()));
+        EXPECT_FALSE(yellow(p.x() + width + 1, p.y()));
+        int dark = 0;
+        for (int x = p.x(); x < p.x() + width; ++x)
+            for (int y = p.y(); y < p.y() + metrics.height(); ++y)
+                dark += qGray(at(x, y)) < 128;
+        EXPECT_GT(dark, 5) << "the text stands in black on its box";
+    }
+}
+
+TEST_F(Overlays, TheRedrawErasesTheLastOverlaysAndDrawsThemAll)
+{
+    w->setStarRa(6.0f);
+    w->setStarDEC(30.0f);
+    w->DrawSearchArea();
+    const QPoint oldStar = pixelOfRaDec(6.0f, 30.0f);
+    ASSERT_TRUE(white(oldStar.x() + 5, oldStar.y() + 5));
+    w->setStarRa(12.0f);
+    w->DrawSearchArea();
+    EXPECT_FALSE(white(oldStar.x() + 5, oldStar.y() + 5));
+    const QPoint star = pixelOfRaDec(12.0f, 30.0f);
+    EXPECT_TRUE(white(star.x() + 5, star.y() + 5));
+    const QPoint ant = pixelOfAzEl(static_cast<float>(m->getAzBlack()), static_cast<float>(m->getElBlack()));
+    EXPECT_TRUE(white(ant.x() + 4, ant.y()));
+    EXPECT_TRUE(white(pixelOfAzEl(90, 9)));
+    EXPECT_LE(widestWhiteRun(), 101);
+}
+
+}  // namespace
