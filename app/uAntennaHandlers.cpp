@@ -1,5 +1,0 @@
-// Handlers bound as laid out whose work comes with the modes, homing, the
-// status tick, the target conversions and the port list.
-
-#include "app/uAntenna.h"
-
