@@ -17,10 +17,21 @@
 
 TGaugeHand::TGaugeHand(TCustomGauge* g) : gauge(g) {}
 
+namespace {
+
+// Whether a new value draws differently; NaN counts as equal to NaN, so an
+// unchanged value never costs a repaint.
+bool drawsAlike(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
+}  // namespace
+
 void TGaugeHand::setValue(double v)
 {
+    // The timers set every hand each tick, mostly to the value it has: repaint
+    // only a moved hand. The change event still runs on every assignment.
+    const bool moved = !drawsAlike(value, v);
     value = v;
-    gauge->handChanged();
+    if (moved) gauge->handChanged();
     // A copy, so that a handler may rebind the event while it runs.
     if (auto handler = OnChange) handler(this, value, gauge->Min(), gauge->Max());
 }
@@ -78,8 +89,9 @@ void TCustomGauge::setRange(double lo, double hi)
 
 void TCustomGauge::setValue(double v)
 {
+    const double was = value;
     value = loading ? v : clampToRange(v);
-    update();
+    if (!drawsAlike(was, value)) update();
 }
 
 void TCustomGauge::setLoading(bool on)

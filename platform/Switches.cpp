@@ -164,7 +164,12 @@ void TSpinButton::paintEvent(QPaintEvent*)
 
 TLed::TLed(QWidget* parent) : QWidget(parent) { resize(72, 19); }
 
-void TLed::setChecked(bool on) { checked = on; update(); }
+void TLed::setChecked(bool on)
+{
+    if (checked == on) return;
+    checked = on;
+    update();
+}
 void TLed::setColorOn(const QColor& c) { ColorOn = c; update(); }
 void TLed::setColorOff(const QColor& c) { ColorOff = c; update(); }
 void TLed::setCaption(const QString& c) { caption = c; update(); }
@@ -188,7 +193,9 @@ TBlinkLed::TBlinkLed(QWidget* parent) : QWidget(parent), captionFont(font()) { r
 
 void TBlinkLed::setColorIndex(int i)
 {
-    colorIndex = std::clamp(i, 1, 4);
+    i = std::clamp(i, 1, 4);
+    if (colorIndex == i) return;
+    colorIndex = i;
     update();
 }
 
@@ -202,7 +209,12 @@ QColor TBlinkLed::ShownColor() const
     }
 }
 
-void TBlinkLed::setCaption(const QString& c) { caption = c; update(); }
+void TBlinkLed::setCaption(const QString& c)
+{
+    if (caption == c) return;
+    caption = c;
+    update();
+}
 
 void TBlinkLed::setCaptionFont(const QFont& f, const QColor& colour)
 {

@@ -5,6 +5,7 @@
 #include "WidgetEvents.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -275,3 +276,45 @@ TEST(GaugeErrors, AnErrorFromADragGoesToTheErrorBoxOneFromCodeToTheCaller)
 }
 
 }  // namespace
+
+namespace {
+
+// Counts the paint events a widget receives.
+struct PaintCount : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+}  // namespace
+
+// The timers set every hand on every tick, mostly to the value it holds.
+TEST(GaugeRepaint, OnlyAValueThatMovesAHandCostsAPaint)
+{
+    AzimuthDial dial;
+    ChangeLog log;
+    log.bind(dial.yellow);
+    PaintCount count;
+    dial.gauge.installEventFilter(&count);
+    dial.gauge.show();
+    QApplication::processEvents();
+
+    struct Step { const char* what; std::function<void()> set; bool repaints; };
+    const Step steps[] = {
+        {"hand to its own value", [&] { dial.yellow->setValue(70); }, false},
+        {"hand moved", [&] { dial.yellow->setValue(71); }, true},
+        {"own value unchanged", [&] { dial.gauge.setValue(dial.gauge.Value()); }, false},
+        {"own value moved", [&] { dial.gauge.setValue(dial.gauge.Value() + 1); }, true},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        count.paints = 0;
+        s.set();
+        QApplication::processEvents();
+        EXPECT_EQ(count.paints > 0, s.repaints);
+    }
+    EXPECT_EQ(log.calls.size(), 2u);  // the change event runs either way
+}
