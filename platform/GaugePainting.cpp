@@ -251,45 +251,24 @@ void TAngularGauge::paintFace(QPainter& p)
     }
 }
 
-void TAngularGauge::paintHands(QPainter& p)
-{
-    if (OwnHandVisible) paintHand(p, ownHandShape(), Value(), OwnHandColor);
-    for (const auto& h : Hands()) paintHand(p, handShape(*h), h->Value(), h->ShownColor());
-
-    // The hub over the hands' roots.
-    const QPointF c = Centre();
-    const double hub = hubRadius();
-    QRadialGradient metal(c - QPointF(hub / 3, hub / 3), hub * 1.4);
-    metal.setColorAt(0, QColor(200, 204, 210));
-    metal.setColorAt(0.6, QColor(88, 92, 98));
-    metal.setColorAt(1, QColor(30, 32, 36));
-    p.setPen(QPen(QColor(20, 20, 20), 0.8));
-    p.setBrush(metal);
-    p.drawEllipse(c, hub, hub);
-}
-
 // ---- TLinearGauge -------------------------------------------------------
 
 TLinearGauge::TLinearGauge(QWidget* parent) : TCustomGauge(parent) {}
 
 namespace {
 
-struct BarLayout {
-    double top, bottom;       // rows of Max and Min
-    double labelRight;        // labels end here
-    QRectF track;
-    double base;              // the hands' bases stand here
-    double captionHeight;
-};
-
 QFont barLabelFont(const QWidget& w) { return pixelFont(w.font(), std::clamp(w.width() * 0.11, 8.0, 12.0)); }
 QFont barCaptionFont(const QWidget& w) { return pixelFont(w.font(), std::clamp(w.width() * 0.12, 9.0, 13.0), true); }
 
-BarLayout barLayout(const TCustomGauge& g)
+}  // namespace
+
+const TLinearGauge::BarLayout& TLinearGauge::bar() const
 {
+    if (barGeneration == FaceGeneration() && barSize == size()) return barCache;
+    const TLinearGauge& g = *this;
     const QFontMetricsF lm(barLabelFont(g));
     const QFontMetricsF cm(barCaptionFont(g));
-    BarLayout l;
+    BarLayout& l = barCache;
     l.captionHeight = g.Caption().isEmpty() ? 0 : cm.height() + 4;
     l.top = 8 + l.captionHeight + lm.capHeight() / 2 + 2;
     l.bottom = g.height() - 10 - lm.capHeight() / 2;
@@ -302,25 +281,25 @@ BarLayout barLayout(const TCustomGauge& g)
     const double trackLeft = l.labelRight + 12;
     l.track = QRectF(trackLeft, l.top - 3, trackWidth, l.bottom - l.top + 6);
     l.base = std::max(trackLeft + trackWidth + 12, g.width() - 9.0);
+    barGeneration = FaceGeneration();
+    barSize = size();
     return l;
 }
 
-}  // namespace
-
-double TLinearGauge::ScaleTop() const { return barLayout(*this).top; }
-double TLinearGauge::ScaleBottom() const { return barLayout(*this).bottom; }
-QRectF TLinearGauge::Track() const { return barLayout(*this).track; }
-double TLinearGauge::reachRight() const { return barLayout(*this).base; }
+double TLinearGauge::ScaleTop() const { return bar().top; }
+double TLinearGauge::ScaleBottom() const { return bar().bottom; }
+QRectF TLinearGauge::Track() const { return bar().track; }
+double TLinearGauge::reachRight() const { return bar().base; }
 
 double TLinearGauge::yOf(double v) const
 {
-    const BarLayout l = barLayout(*this);
+    const BarLayout& l = bar();
     return l.bottom - fraction(v) * (l.bottom - l.top);
 }
 
 double TLinearGauge::handScale() const
 {
-    const BarLayout l = barLayout(*this);
+    const BarLayout& l = bar();
     return l.base - l.track.left();
 }
 
@@ -334,7 +313,7 @@ QTransform TLinearGauge::handTransform(double v) const
 
 double TLinearGauge::ValueAt(QPointF p) const
 {
-    const BarLayout l = barLayout(*this);
+    const BarLayout& l = bar();
     const double span = l.bottom - l.top;
     const double f = span > 0 ? std::clamp((l.bottom - p.y()) / span, 0.0, 1.0) : 0;
     return Min() + f * (Max() - Min());
@@ -342,7 +321,7 @@ double TLinearGauge::ValueAt(QPointF p) const
 
 void TLinearGauge::paintFace(QPainter& p)
 {
-    const BarLayout l = barLayout(*this);
+    const BarLayout& l = bar();
     const QRectF bounds(2, 2, width() - 4, height() - 4);
     QPainterPath outer, inner;
     outer.addRoundedRect(bounds, 7, 7);
@@ -395,24 +374,4 @@ void TLinearGauge::paintFace(QPainter& p)
         p.drawText(QRectF(0, y - fm.height() / 2, l.labelRight, fm.height()),
                    Qt::AlignRight | Qt::AlignVCenter, tickLabel(Min() + interval * i));
     }
-}
-
-void TLinearGauge::paintHands(QPainter& p)
-{
-    const BarLayout l = barLayout(*this);
-    // The hands' tails pass under the bezel.
-    p.setClipRect(QRectF(6, 6, width() - 12, height() - 12));
-    if (OwnHandVisible && OwnHandColor.alpha() > 0) {
-        // The own value fills the groove from the bottom, like a column.
-        const double y = yOf(Value());
-        QRectF column(l.track.left() + 2, y, l.track.width() - 4, l.track.bottom() - 2 - y);
-        if (column.height() > 0) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(OwnHandColor);
-            p.drawRoundedRect(column, 2, 2);
-        }
-        p.setPen(QPen(OwnHandColor, 2, Qt::SolidLine, Qt::FlatCap));
-        p.drawLine(QPointF(l.track.left() - 1, y), QPointF(l.track.right() + 1, y));
-    }
-    for (const auto& h : Hands()) paintHand(p, handShape(*h), h->Value(), h->ShownColor());
 }

@@ -7,6 +7,7 @@
 #include "platform/Application.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPathStroker>
 #include <QWheelEvent>
@@ -29,9 +30,9 @@ void TGaugeHand::setValue(double v)
 {
     // The timers set every hand each tick, mostly to the value it has: repaint
     // only a moved hand. The change event still runs on every assignment.
-    const bool moved = !drawsAlike(value, v);
+    const double was = value;
     value = v;
-    if (moved) gauge->handChanged();
+    if (!drawsAlike(was, v)) gauge->handMoved(*this, was, v);
     // A copy, so that a handler may rebind the event while it runs.
     if (auto handler = OnChange) handler(this, value, gauge->Min(), gauge->Max());
 }
@@ -91,7 +92,7 @@ void TCustomGauge::setValue(double v)
 {
     const double was = value;
     value = loading ? v : clampToRange(v);
-    if (!drawsAlike(was, value)) update();
+    if (!drawsAlike(was, value)) ownValueMoved(was, value);
 }
 
 void TCustomGauge::setLoading(bool on)
@@ -110,68 +111,9 @@ void TCustomGauge::handChanged() { update(); }
 
 void TCustomGauge::invalidateFace()
 {
-    face = QPixmap();
+    face = QImage();
+    ++faceGeneration;
     update();
-}
-
-// ---- TCustomGauge: hand shapes ------------------------------------------
-
-namespace {
-
-// A blade from `indent` to `length` along +x, its width running from
-// `baseWidth` at the origin to `tipWidth` at the tip, and a tail behind the
-// origin.
-QPainterPath needle(double length, double indent, double tipWidth, double baseWidth,
-                    double tailLength, double tailWidth)
-{
-    QPainterPath path;
-    const double start = std::min(indent, length);
-    const double t = length > 0 ? start / length : 0;
-    const double startWidth = baseWidth + (tipWidth - baseWidth) * t;
-    QPolygonF blade;
-    blade << QPointF(start, -startWidth / 2) << QPointF(length, -tipWidth / 2)
-          << QPointF(length, tipWidth / 2) << QPointF(start, startWidth / 2);
-    path.addPolygon(blade);
-    path.closeSubpath();
-    if (tailLength > 0 && tailWidth > 0) {
-        path.addRect(QRectF(-tailLength, -tailWidth / 2, tailLength + start, tailWidth));
-    }
-    path.setFillRule(Qt::WindingFill);
-    return path.simplified();
-}
-
-}  // namespace
-
-QPainterPath TCustomGauge::handShape(const TGaugeHand& h) const
-{
-    return needle(h.Length * handScale(), h.TailIndentSize * hubRadius(), h.TipWidth,
-                  h.TailWidth, h.TailLength, h.TailWidth);
-}
-
-QPainterPath TCustomGauge::ownHandShape() const
-{
-    const double length = OwnHandLength * handScale();
-    return needle(length, 0, 2, 5, std::min(14.0, length * 0.2), 5);
-}
-
-void TCustomGauge::paintHand(QPainter& p, const QPainterPath& shape, double v,
-                             const QColor& c) const
-{
-    if (c.alpha() == 0) return;
-    const QTransform t = handTransform(v);
-    p.save();
-    // A soft shadow lifts the hand off the face.
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0, 0, 0, 50 * c.alpha() / 255));
-    p.setTransform(t * QTransform::fromTranslate(1.5, 2), true);
-    p.drawPath(shape);
-    p.restore();
-    p.save();
-    p.setTransform(t, true);
-    p.setBrush(c);
-    p.setPen(QPen(QColor(0, 0, 0, 150 * c.alpha() / 255), 0.8));
-    p.drawPath(shape);
-    p.restore();
 }
 
 // ---- TCustomGauge: picking ----------------------------------------------
@@ -186,7 +128,7 @@ TGaugeHand* TCustomGauge::hotAt(QPointF p) const
         const QTransform back = handTransform(clampToRange(h.Value())).inverted(&invertible);
         if (!invertible) continue;
         const QPointF local = back.map(p);
-        const QPainterPath shape = handShape(h);
+        const QPainterPath& shape = handShape(h).fill;
         if (shape.contains(local) || stroker.createStroke(shape).contains(local)) return it->get();
     }
     return nullptr;
@@ -211,12 +153,12 @@ TGaugeHand* TCustomGauge::handAt(QPointF p) const
 
 // ---- TCustomGauge: events -----------------------------------------------
 
-void TCustomGauge::paintEvent(QPaintEvent*)
+void TCustomGauge::paintEvent(QPaintEvent* e)
 {
     const qreal dpr = devicePixelRatioF();
     const QSize pixels = (QSizeF(size()) * dpr).toSize();
     if (face.isNull() || face.size() != pixels) {
-        face = QPixmap(pixels);
+        face = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         face.setDevicePixelRatio(dpr);
         face.fill(Qt::transparent);
         QPainter fp(&face);
@@ -225,8 +167,10 @@ void TCustomGauge::paintEvent(QPaintEvent*)
     }
     QPainter p(this);
     p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-    p.drawPixmap(0, 0, face);
+    painting = e->region();
+    blit(p, painting, QPoint(0, 0), face);
     paintHands(p);
+    painting = QRegion();
 }
 
 void TCustomGauge::resizeEvent(QResizeEvent*) { invalidateFace(); }

@@ -8,15 +8,32 @@
 
 #include <QColor>
 #include <QPainterPath>
-#include <QPixmap>
+#include <QImage>
+#include <QRegion>
 #include <QString>
 #include <QTransform>
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
 
 class TCustomGauge;
+
+// A hand's drawn shape in its own frame (pointing along +x from the
+// origin): the blade with its tail. Built once per look and size; painting
+// only places it.
+struct THandShape {
+    QPainterPath fill;
+    QRectF bounds;  // its outline's pen included
+};
+
+// The shape last built for a set of needle measures.
+struct THandShapeCache {
+    std::array<double, 6> key{};
+    bool built = false;
+    THandShape shape;
+};
 
 class TGaugeHand {
 public:
@@ -59,8 +76,10 @@ public:
     QColor ShownColor() const;
 
 private:
+    friend class TCustomGauge;
     TCustomGauge* gauge;
     double value = 0;
+    mutable THandShapeCache shapeCache;
 };
 
 class TLinearGaugeHand : public TGaugeHand {
@@ -106,7 +125,9 @@ public:
     // The scale value under a point of the widget (clamped to the range).
     virtual double ValueAt(QPointF p) const = 0;
 
-    void handChanged();  // a hand's look or value changed: repaint
+    void handChanged();  // a hand's look changed: repaint
+    // A hand moved: repaint where it stood and where it stands now.
+    void handMoved(const TGaugeHand& h, double from, double to);
 
 protected:
     template <class H>
@@ -127,11 +148,20 @@ protected:
     // the origin) and the transform that places it on the widget.
     virtual QTransform handTransform(double v) const = 0;
     virtual double handScale() const = 0;  // pixels per unit of Length
-    QPainterPath handShape(const TGaugeHand& h) const;
-    QPainterPath ownHandShape() const;
+    const THandShape& handShape(const TGaugeHand& h) const;
+    const THandShape& ownHandShape() const;
+    // The pixels a hand of this shape at v paints, its shadow included.
+    QRegion handRegion(const THandShape& s, double v) const;
+    QRect handBounds(const THandShape& s, double v) const;
+    // Repaint what the own value's drawing covers at `from` and at `to`.
+    virtual void ownValueMoved(double from, double to);
     double clampToRange(double v) const;
     double fraction(double v) const;  // 0 at Min, 1 at Max, clamped
-    void paintHand(QPainter& p, const QPainterPath& shape, double v, const QColor& c) const;
+    void paintHand(QPainter& p, const THandShape& shape, double v, const QColor& c) const;
+    // Where hands may paint (a bar's hands pass under its bezel).
+    virtual QRect handClip() const { return rect(); }
+    // Draws `img` with its top-left at `at`, over the repainted pixels only.
+    void blit(QPainter& p, const QRegion& where, QPoint at, const QImage& img) const;
     virtual double hubRadius() const { return 0; }
     virtual bool wraps() const { return false; }  // Min and Max meet
 
@@ -146,6 +176,9 @@ protected:
     void wheelEvent(QWheelEvent*) override;
     void leaveEvent(QEvent*) override;
     void invalidateFace();
+    // Counts the face's invalidations: a layout cached with an older count
+    // is stale.
+    int FaceGeneration() const { return faceGeneration; }
 
     TGaugeHand* hot = nullptr;
 
@@ -157,7 +190,10 @@ private:
     std::vector<std::unique_ptr<TGaugeHand>> hands;
     TGaugeHand* selected = nullptr;
     bool dragging = false;
-    QPixmap face;
+    QImage face;
+    int faceGeneration = 0;
+    QRegion painting;  // what the paint under way must cover
+    mutable THandShapeCache ownShapeCache;
 };
 
 class TAngularGauge : public TCustomGauge {
@@ -208,10 +244,24 @@ public:
 protected:
     QTransform handTransform(double v) const override;
     double handScale() const override;
+    void ownValueMoved(double from, double to) override;
+    QRect handClip() const override { return rect().adjusted(6, 6, -6, -6); }
     void paintFace(QPainter& p) override;
     void paintHands(QPainter& p) override;
 
 private:
+    struct BarLayout {
+        double top, bottom;       // rows of Max and Min
+        double labelRight;        // labels end here
+        QRectF track;
+        double base;              // the hands' bases stand here
+        double captionHeight;
+    };
+    // Measured from the label texts once per face and size.
+    const BarLayout& bar() const;
+    mutable BarLayout barCache{};
+    mutable int barGeneration = -1;
+    mutable QSize barSize;
     double yOf(double v) const;
     double reachRight() const;  // where the hands' bases stand
 };

@@ -4,6 +4,10 @@
 #include "platform/testing/TestDesktop.h"
 #include "WidgetEvents.h"
 
+#include <QApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
 #include <gtest/gtest.h>
 #include <functional>
 #include <stdexcept>
@@ -317,4 +321,62 @@ TEST(GaugeRepaint, OnlyAValueThatMovesAHandCostsAPaint)
         EXPECT_EQ(count.paints > 0, s.repaints);
     }
     EXPECT_EQ(log.calls.size(), 2u);  // the change event runs either way
+}
+
+namespace {
+
+// What the window shows after its partial repaints (the backing store), and
+// what a full repaint of it draws.
+QImage onScreen(QWidget& w) { return w.screen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32); }
+QImage repaintedWhole(QWidget& w) { return w.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+// A background the gauges' corners show, not the style's plain grey.
+void FillBackgroundForTest(QWidget& w)
+{
+    QPalette pal = w.palette();
+    pal.setColor(QPalette::Window, QColor(255, 251, 240));
+    w.setPalette(pal);
+}
+
+}  // namespace
+
+// A moved hand repaints only around where it stood and where it stands; the
+// window must look as if it had been repainted whole. Gauges overlap a
+// sibling, as the main window's do.
+TEST(GaugeRepaint, MovedHandsLeaveTheSamePixelsAsAFullRepaint)
+{
+    QWidget window;
+    window.resize(420, 260);
+    FillBackgroundForTest(window);
+    TAngularGauge dial(&window);
+    dial.setGeometry(0, 0, 228, 191);
+    dial.setRange(0, 180);
+    dial.setCaption("Az Motor");
+    TGaugeHand* red = dial.addHand();
+    red->setColor(QColor(255, 99, 71));
+    TLinearGauge bar(&window);
+    bar.setGeometry(210, 10, 97, 241);
+    bar.setRange(0, 90);
+    bar.setCaption("Elevation");
+    TLinearGaugeHand* green = bar.addHand();
+    green->setColor(Qt::green);
+    TAngularGauge full(&window);
+    full.setGeometry(300, 100, 120, 120);
+    full.setRange(0, 360);
+    full.setScaleAngles(90, 90);
+    full.setOwnHandVisible(false);
+    TGaugeHand* yellow = full.addHand();
+    yellow->setColor(Qt::yellow);
+    window.show();
+    QApplication::processEvents();
+
+    for (int step = 0; step < 40; ++step) {
+        dial.setValue(step * 4.3);
+        red->setValue(170 - step * 3.7);
+        green->setValue(step * 2.2);
+        bar.setValue(90 - step * 1.9);  // the column
+        yellow->setValue(step * 9.1);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(onScreen(window), repaintedWhole(window));
 }
