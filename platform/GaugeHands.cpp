@@ -1,7 +1,8 @@
 // Hands: their shapes (built once per look and size), where a hand paints,
 // and the painting itself. A moved hand repaints only the pixels it left and
 // the pixels it covers now, so a tick that nudges one hand does not repaint
-// the face, the other hands or the window behind the gauge.
+// the whole face or the window behind the gauge; the hands it passes over
+// (every dial hand shares the hub) are copied from their last drawing.
 
 #include "platform/Gauges.h"
 
@@ -51,6 +52,7 @@ const THandShape& cachedNeedle(THandShapeCache& cache, const std::array<double, 
     s.bounds = s.fill.boundingRect().adjusted(-1, -1, 1, 1);
     cache.key = m;
     cache.built = true;
+    cache.sprite.image = QImage();
     return s;
 }
 
@@ -144,14 +146,34 @@ void TCustomGauge::blit(QPainter& p, const QRegion& where, QPoint at, const QIma
     p.restore();
 }
 
-void TCustomGauge::paintHand(QPainter& p, const THandShape& shape, double v,
-                             const QColor& c) const
+void TCustomGauge::paintHand(QPainter& p, const TGaugeHand& h) const
+{
+    handShape(h);
+    paintHand(p, h.shapeCache, h.Value(), h.ShownColor());
+}
+
+void TCustomGauge::paintOwnHand(QPainter& p) const
+{
+    ownHandShape();
+    paintHand(p, ownShapeCache, Value(), OwnHandColor);
+}
+
+void TCustomGauge::paintHand(QPainter& p, THandShapeCache& cache, double v, const QColor& c) const
 {
     if (c.alpha() == 0) return;
-    const QRect box = handBounds(shape, v);
+    const THandShape& shape = cache.shape;
+    auto& last = cache.sprite;
+    const bool alike = !last.image.isNull() && last.value == v && last.colour == c &&
+                       last.generation == FaceGeneration() && last.size == size() &&
+                       last.image.devicePixelRatio() == devicePixelRatioF();
+    const QRect box = alike ? last.box : handBounds(shape, v);
     const QRegion where = painting.intersected(box).intersected(handClip());
     // Hands away from the repainted pixels cost nothing.
     if (where.isEmpty()) return;
+    if (alike) {
+        blit(p, where, box.topLeft(), last.image);
+        return;
+    }
 
     // The shadow, the blade and the outline are composed in a small sprite
     // that then goes over the face: a translucent fill straight onto the face
@@ -191,12 +213,13 @@ void TCustomGauge::paintHand(QPainter& p, const THandShape& shape, double v,
         sp.drawImage(QPoint(0, 0), outline);
     }
     blit(p, where, box.topLeft(), sprite);
+    last = {sprite, box, v, c, FaceGeneration(), size()};
 }
 
 void TAngularGauge::paintHands(QPainter& p)
 {
-    if (OwnHandVisible) paintHand(p, ownHandShape(), Value(), OwnHandColor);
-    for (const auto& h : Hands()) paintHand(p, handShape(*h), h->Value(), h->ShownColor());
+    if (OwnHandVisible) paintOwnHand(p);
+    for (const auto& h : Hands()) paintHand(p, *h);
 
     // The hub over the hands' roots.
     const QPointF c = Centre();
@@ -227,5 +250,5 @@ void TLinearGauge::paintHands(QPainter& p)
         p.setPen(QPen(OwnHandColor, 2, Qt::SolidLine, Qt::FlatCap));
         p.drawLine(QPointF(l.track.left() - 1, y), QPointF(l.track.right() + 1, y));
     }
-    for (const auto& h : Hands()) paintHand(p, handShape(*h), h->Value(), h->ShownColor());
+    for (const auto& h : Hands()) paintHand(p, *h);
 }

@@ -28,11 +28,20 @@ struct THandShape {
     QRectF bounds;  // its outline's pen included
 };
 
-// The shape last built for a set of needle measures.
+// The shape last built for a set of needle measures, and the hand last
+// drawn with it: a hand that did not move is copied, not drawn again.
 struct THandShapeCache {
     std::array<double, 6> key{};
     bool built = false;
     THandShape shape;
+    struct Sprite {
+        QImage image;
+        QRect box;  // where it goes on the widget
+        double value = 0;
+        QColor colour;
+        int generation = -1;
+        QSize size;
+    } sprite;
 };
 
 class TGaugeHand {
@@ -157,7 +166,11 @@ protected:
     virtual void ownValueMoved(double from, double to);
     double clampToRange(double v) const;
     double fraction(double v) const;  // 0 at Min, 1 at Max, clamped
-    void paintHand(QPainter& p, const THandShape& shape, double v, const QColor& c) const;
+    // Draws a hand of this cache's shape at v, or copies it when it was
+    // last drawn alike.
+    void paintHand(QPainter& p, THandShapeCache& cache, double v, const QColor& c) const;
+    void paintHand(QPainter& p, const TGaugeHand& h) const;
+    void paintOwnHand(QPainter& p) const;
     // Where hands may paint (a bar's hands pass under its bezel).
     virtual QRect handClip() const { return rect(); }
     // Draws `img` with its top-left at `at`, over the repainted pixels only.

@@ -325,58 +325,86 @@ TEST(GaugeRepaint, OnlyAValueThatMovesAHandCostsAPaint)
 
 namespace {
 
-// What the window shows after its partial repaints (the backing store), and
-// what a full repaint of it draws.
+// What a window shows after its partial repaints (the backing store).
 QImage onScreen(QWidget& w) { return w.screen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32); }
-QImage repaintedWhole(QWidget& w) { return w.grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
-// A background the gauges' corners show, not the style's plain grey.
-void FillBackgroundForTest(QWidget& w)
-{
-    QPalette pal = w.palette();
-    pal.setColor(QPalette::Window, QColor(255, 251, 240));
-    w.setPalette(pal);
-}
-
-}  // namespace
-
-// A moved hand repaints only around where it stood and where it stands; the
-// window must look as if it had been repainted whole. Gauges overlap a
-// sibling, as the main window's do.
-TEST(GaugeRepaint, MovedHandsLeaveTheSamePixelsAsAFullRepaint)
-{
+// Three gauges as the main window lays them out: a part dial, a bar and a
+// full dial, overlapping on a coloured background.
+struct GaugePanel {
     QWidget window;
-    window.resize(420, 260);
-    FillBackgroundForTest(window);
-    TAngularGauge dial(&window);
-    dial.setGeometry(0, 0, 228, 191);
-    dial.setRange(0, 180);
-    dial.setCaption("Az Motor");
-    TGaugeHand* red = dial.addHand();
-    red->setColor(QColor(255, 99, 71));
-    TLinearGauge bar(&window);
-    bar.setGeometry(210, 10, 97, 241);
-    bar.setRange(0, 90);
-    bar.setCaption("Elevation");
-    TLinearGaugeHand* green = bar.addHand();
-    green->setColor(Qt::green);
-    TAngularGauge full(&window);
-    full.setGeometry(300, 100, 120, 120);
-    full.setRange(0, 360);
-    full.setScaleAngles(90, 90);
-    full.setOwnHandVisible(false);
-    TGaugeHand* yellow = full.addHand();
-    yellow->setColor(Qt::yellow);
-    window.show();
-    QApplication::processEvents();
-
-    for (int step = 0; step < 40; ++step) {
+    TAngularGauge dial{&window};
+    TLinearGauge bar{&window};
+    TAngularGauge full{&window};
+    TGaugeHand* red;
+    TLinearGaugeHand* green;
+    TGaugeHand* yellow;
+    GaugePanel()
+    {
+        window.resize(420, 260);
+        QPalette pal = window.palette();
+        pal.setColor(QPalette::Window, QColor(255, 251, 240));
+        window.setPalette(pal);
+        dial.setGeometry(0, 0, 228, 191);
+        dial.setRange(0, 180);
+        dial.setCaption("Az Motor");
+        red = dial.addHand();
+        red->setColor(QColor(255, 99, 71));
+        bar.setGeometry(210, 10, 97, 241);
+        bar.setRange(0, 90);
+        bar.setCaption("Elevation");
+        green = bar.addHand();
+        green->setColor(Qt::green);
+        full.setGeometry(300, 100, 120, 120);
+        full.setRange(0, 360);
+        full.setScaleAngles(90, 90);
+        full.setOwnHandVisible(false);
+        yellow = full.addHand();
+        yellow->setColor(Qt::yellow);
+    }
+    void setStep(int step)
+    {
         dial.setValue(step * 4.3);
         red->setValue(170 - step * 3.7);
         green->setValue(step * 2.2);
         bar.setValue(90 - step * 1.9);  // the column
         yellow->setValue(step * 9.1);
+    }
+    void restyle()
+    {
+        red->setColor(Qt::magenta);
+        full.resize(110, 110);
+    }
+    void show()
+    {
+        window.show();
         QApplication::processEvents();
     }
-    EXPECT_EQ(onScreen(window), repaintedWhole(window));
+};
+
+}  // namespace
+
+// A moved hand repaints only around where it stood and where it stands, and
+// a hand that stays is copied from its last drawing: after many small
+// repaints the window must look as one drawn from scratch in the end state.
+TEST(GaugeRepaint, PartialRepaintsLeaveThePixelsOfAFreshDrawing)
+{
+    GaugePanel moved;
+    moved.show();
+    for (int step = 0; step < 40; ++step) {
+        moved.setStep(step);
+        QApplication::processEvents();
+    }
+    GaugePanel fresh;
+    fresh.setStep(39);
+    fresh.show();
+    EXPECT_EQ(onScreen(moved.window), onScreen(fresh.window));
+
+    // A new look or size draws the hands anew.
+    moved.restyle();
+    QApplication::processEvents();
+    GaugePanel restyled;
+    restyled.setStep(39);
+    restyled.restyle();
+    restyled.show();
+    EXPECT_EQ(onScreen(moved.window), onScreen(restyled.window));
 }
