@@ -72,10 +72,12 @@ long residentKiB()
 }
 
 // Arg 1: the main window shown, and the repaint that the tick causes
-// counted with it (offscreen).
+// counted with it (offscreen). Arg 2: shown, with both axes at rest, where a
+// tick changes no more than the status LED.
 void SimTick(benchmark::State& state)
 {
     const bool shown = state.range(0) != 0;
+    const bool atRest = state.range(0) == 2;
     Program p;
     TfrmAntenna& w = p.w();
     if (shown) {
@@ -84,6 +86,9 @@ void SimTick(benchmark::State& state)
     }
     p.clickSwitch(2);
     w.tmrStatus->setEnabled(false);  // ticks are driven here
+    for (int settle = 0; atRest && settle < 100000 && w.ledHome->Caption() != "Go Home"; ++settle)
+        w.tmrStatusTimer(nullptr);
+    if (shown) QCoreApplication::processEvents();
     std::vector<double> us;
     us.reserve(1 << 16);
     for (auto _ : state) {
@@ -91,6 +96,7 @@ void SimTick(benchmark::State& state)
         w.tmrStatusTimer(nullptr);
         if (shown) QCoreApplication::processEvents();
         us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+        if (atRest) continue;
         state.PauseTiming();
         keepMoving(w);
         state.ResumeTiming();
@@ -100,7 +106,7 @@ void SimTick(benchmark::State& state)
     state.counters["median_us"] = median;
     state.counters["share_of_5ms_pct"] = median / 5000.0 * 100.0;
 }
-BENCHMARK(SimTick)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SimTick)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 void RunTick(benchmark::State& state)
 {

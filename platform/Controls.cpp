@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLinearGradient>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -85,7 +86,7 @@ QRect TGroupBox::CaptionRect() const
     return fm.tightBoundingRect(title()).translated(CaptionX, fm.ascent()).adjusted(-1, -1, 1, 1);
 }
 
-void TGroupBox::paintEvent(QPaintEvent*)
+void TGroupBox::paintEvent(QPaintEvent* e)
 {
     QPainter p(this);
     const QPalette& pal = palette();
@@ -95,8 +96,9 @@ void TGroupBox::paintEvent(QPaintEvent*)
     p.drawRect(r);
     p.setPen(pal.color(QPalette::Light));
     p.drawRect(r.translated(1, 1));
+    // A child's repaint (an LED that flips every tick) seldom reaches the caption.
     const QRect caption = CaptionRect();
-    if (caption.isEmpty())
+    if (caption.isEmpty() || !e->rect().intersects(caption.adjusted(-3, -3, 3, 3)))
         return;
     p.fillRect(caption.adjusted(-1, 0, 1, 0), pal.color(QPalette::Window));
     p.setPen(pal.color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));

@@ -107,23 +107,26 @@ QRegion TCustomGauge::handRegion(const THandShape& s, double v) const
     return r;
 }
 
+// Qt drops the repaints of a hidden gauge; skip working out their regions.
+bool TCustomGauge::showing() const { return isVisible() && updatesEnabled(); }
+
 void TCustomGauge::handMoved(const TGaugeHand& h, double from, double to)
 {
-    if (h.ShownColor().alpha() == 0) return;
+    if (!showing() || h.ShownColor().alpha() == 0) return;
     const THandShape& s = handShape(h);
     update(handRegion(s, from) + handRegion(s, to));
 }
 
 void TCustomGauge::ownValueMoved(double from, double to)
 {
-    if (!OwnHandVisible || OwnHandColor.alpha() == 0) return;
+    if (!showing() || !OwnHandVisible || OwnHandColor.alpha() == 0) return;
     const THandShape& s = ownHandShape();
     update(handRegion(s, from) + handRegion(s, to));
 }
 
 void TLinearGauge::ownValueMoved(double from, double to)
 {
-    if (!OwnHandVisible || OwnHandColor.alpha() == 0) return;
+    if (!showing() || !OwnHandVisible || OwnHandColor.alpha() == 0) return;
     // The column's top and the line across the groove moved; below them the
     // column looks the same.
     const QRectF track = bar().track;

@@ -164,6 +164,7 @@ protected:
     QRect handBounds(const THandShape& s, double v) const;
     // Repaint what the own value's drawing covers at `from` and at `to`.
     virtual void ownValueMoved(double from, double to);
+    bool showing() const;
     double clampToRange(double v) const;
     double fraction(double v) const;  // 0 at Min, 1 at Max, clamped
     // Draws a hand of this cache's shape at v, or copies it when it was

@@ -93,6 +93,10 @@ void TNumEdit::commitTyped()
 
 void TNumEdit::showText(const QString& text)
 {
+    // The timers set the motor boxes every tick, often to values that show
+    // alike: the same text needs no new font fit. While the operator is in
+    // the box, setText still puts the cursor at the end.
+    if (text == edit->text() && !edit->hasFocus()) return;
     edit->setText(text);
     fitText();
 }

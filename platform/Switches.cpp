@@ -7,6 +7,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <algorithm>
@@ -42,6 +43,32 @@ void paintLamp(QPainter& p, QPointF c, double r, const QColor& colour)
     p.setBrush(shine);
     p.drawEllipse(c + QPointF(-lr * 0.25, -lr * 0.4), lr * 0.55, lr * 0.38);
     p.restore();
+}
+
+// Where a lamp paints, its bezel's pen and antialiasing included.
+QRect lampBox(QPointF c, double r)
+{
+    return QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r).toAlignedRect().adjusted(-2, -2, 2, 2);
+}
+
+// paintLamp through an image kept in `last`. Drawn at whole-pixel offsets,
+// the copy has the lamp's own pixels.
+void paintLampCached(QPainter& p, QPointF c, double r, const QColor& colour, qreal dpr,
+                     TLampImage& last)
+{
+    if (last.image.isNull() || last.colour != colour || last.centre != c || last.radius != r ||
+        last.image.devicePixelRatio() != dpr) {
+        const QRect box = lampBox(c, r);
+        QImage img((QSizeF(box.size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+        img.setDevicePixelRatio(dpr);
+        img.fill(Qt::transparent);
+        QPainter ip(&img);
+        ip.translate(-box.topLeft());
+        paintLamp(ip, c, r, colour);
+        ip.end();
+        last = {img, box, colour, c, r};
+    }
+    p.drawImage(last.box.topLeft(), last.image);
 }
 
 bool leftPressInside(QWidget* w, QMouseEvent* e)
@@ -168,21 +195,26 @@ void TLed::setChecked(bool on)
 {
     if (checked == on) return;
     checked = on;
-    update();
+    // The status LED flips every tick: its caption stays as it is.
+    update(lampBox(lampCentre(), lampRadius()));
 }
 void TLed::setColorOn(const QColor& c) { ColorOn = c; update(); }
 void TLed::setColorOff(const QColor& c) { ColorOff = c; update(); }
 void TLed::setCaption(const QString& c) { caption = c; update(); }
 
-void TLed::paintEvent(QPaintEvent*)
+double TLed::lampRadius() const { return std::clamp(height() - 4.0, 6.0, 16.0) / 2; }
+QPointF TLed::lampCentre() const { return {2 + lampRadius(), height() / 2.0}; }
+
+void TLed::paintEvent(QPaintEvent* e)
 {
     QPainter p(this);
     p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-    const double d = std::clamp(height() - 4.0, 6.0, 16.0);
-    paintLamp(p, QPointF(2 + d / 2, height() / 2.0), d / 2, checked ? ColorOn : ColorOff);
-    if (caption.isEmpty()) return;
-    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    const double d = 2 * lampRadius();
+    paintLampCached(p, lampCentre(), lampRadius(), checked ? ColorOn : ColorOff,
+                    devicePixelRatioF(), checked ? lampOn : lampOff);
     const QRectF text(d + 7, 0, width() - d - 7, height());
+    if (caption.isEmpty() || !e->rect().intersects(text.toAlignedRect())) return;
+    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
     p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
                fontMetrics().elidedText(caption, Qt::ElideRight, int(text.width())));
 }
@@ -235,7 +267,8 @@ void TBlinkLed::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     const double d = std::clamp(std::min(height() - 8.0, width() / 3.0), 8.0, 44.0);
-    paintLamp(p, QPointF(4 + d / 2, height() / 2.0), d / 2, ShownColor());
+    paintLampCached(p, QPointF(4 + d / 2, height() / 2.0), d / 2, ShownColor(), devicePixelRatioF(),
+                    lamp);
     if (caption.isEmpty()) return;
     p.setFont(captionFont);
     p.setPen(isEnabled() ? captionColour : QColor(128, 128, 128));

@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -11,6 +12,16 @@
 #include <vector>
 
 using TNotifyEvent = std::function<void(QObject* Sender)>;
+
+// A lamp as last drawn: lamps are copied, not drawn anew, while their
+// colour and place stay.
+struct TLampImage {
+    QImage image;
+    QRect box;
+    QColor colour;
+    QPointF centre;
+    double radius = 0;
+};
 
 // Two arrow buttons; each press raises its event, repeating after 500 ms
 // every 100 ms while held.
@@ -59,8 +70,11 @@ protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
+    QPointF lampCentre() const;
+    double lampRadius() const;
     bool checked = false;
     QString caption;
+    TLampImage lampOn, lampOff;
 };
 
 // A large LED that shows, steadily, the colour that its index selects:
@@ -87,6 +101,7 @@ private:
     QString caption;
     QFont captionFont;
     QColor captionColour = Qt::black;
+    TLampImage lamp;
 };
 
 // A rocker: a click toggles it, then raises OnClick; setting it from code

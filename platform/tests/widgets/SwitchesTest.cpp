@@ -4,6 +4,11 @@
 #include "platform/testing/TestDesktop.h"
 #include "WidgetEvents.h"
 
+#include <QImage>
+#include <QPaintEvent>
+#include <QPixmap>
+#include <QRegion>
+#include <QScreen>
 #include <gtest/gtest.h>
 #include <functional>
 #include <stdexcept>
@@ -140,6 +145,49 @@ TEST(BlinkLed, ShowsTheColourItsIndexSelectsAndRaisesOnAClick)
     led.setColorIndex(2);
     click(&led);
     EXPECT_EQ(clicks, 1);
+}
+
+namespace {
+
+// The paint regions a widget receives.
+struct PaintRegions : QObject {
+    QRegion seen;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint) seen += static_cast<QPaintEvent*>(e)->region();
+        return false;
+    }
+};
+
+QImage onScreen(QWidget& w) { return w.screen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32); }
+
+}  // namespace
+
+// The status LED flips on every tick: only its lamp repaints, copied from the
+// lamp as first drawn, and it looks as an LED drawn from scratch.
+TEST(LedRepaint, AFlipRepaintsTheLampOnlyAndLooksAsDrawnAfresh)
+{
+    TLed led;
+    led.resize(72, 19);
+    led.setCaption("Status Tick");
+    led.show();
+    QApplication::processEvents();
+    PaintRegions regions;
+    led.installEventFilter(&regions);
+    for (int tick = 0; tick < 5; ++tick) {
+        led.setChecked(!led.Checked());
+        QApplication::processEvents();
+    }
+    EXPECT_FALSE(regions.seen.isEmpty());
+    EXPECT_LE(regions.seen.boundingRect().right(), 22);  // the caption starts at 23
+
+    TLed fresh;
+    fresh.resize(72, 19);
+    fresh.setCaption("Status Tick");
+    fresh.setChecked(true);
+    fresh.show();
+    QApplication::processEvents();
+    EXPECT_EQ(onScreen(led), onScreen(fresh));
 }
 
 TEST(SpinButton, EachHalfRaisesItsOwnEvent)
