@@ -224,16 +224,33 @@ void TAngularGauge::paintHands(QPainter& p)
     if (OwnHandVisible) paintOwnHand(p);
     for (const auto& h : Hands()) paintHand(p, *h);
 
-    // The hub over the hands' roots.
-    const QPointF c = Centre();
-    const double hub = hubRadius();
-    QRadialGradient metal(c - QPointF(hub / 3, hub / 3), hub * 1.4);
-    metal.setColorAt(0, QColor(200, 204, 210));
-    metal.setColorAt(0.6, QColor(88, 92, 98));
-    metal.setColorAt(1, QColor(30, 32, 36));
-    p.setPen(QPen(QColor(20, 20, 20), 0.8));
-    p.setBrush(metal);
-    p.drawEllipse(c, hub, hub);
+    paintHub(p);
+}
+
+void TAngularGauge::paintHub(QPainter& p)
+{
+    // The hub over the hands' roots: every moved hand repaints it.
+    const qreal dpr = devicePixelRatioF();
+    if (hub.isNull() || hubGeneration != FaceGeneration() || hub.devicePixelRatio() != dpr) {
+        const QPointF c = Centre();
+        const double r = hubRadius();
+        hubBox = QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r)
+                     .toAlignedRect()
+                     .adjusted(-kMargin, -kMargin, kMargin, kMargin);
+        hub = emptyImage((QSizeF(hubBox.size()) * dpr).toSize(), dpr);
+        QPainter hp(&hub);
+        hp.setRenderHint(QPainter::Antialiasing);
+        hp.translate(-hubBox.topLeft());
+        QRadialGradient metal(c - QPointF(r / 3, r / 3), r * 1.4);
+        metal.setColorAt(0, QColor(200, 204, 210));
+        metal.setColorAt(0.6, QColor(88, 92, 98));
+        metal.setColorAt(1, QColor(30, 32, 36));
+        hp.setPen(QPen(QColor(20, 20, 20), 0.8));
+        hp.setBrush(metal);
+        hp.drawEllipse(c, r, r);
+        hubGeneration = FaceGeneration();
+    }
+    blit(p, painting.intersected(hubBox), hubBox.topLeft(), hub);
 }
 
 void TLinearGauge::paintHands(QPainter& p)

@@ -195,6 +195,7 @@ protected:
     int FaceGeneration() const { return faceGeneration; }
 
     TGaugeHand* hot = nullptr;
+    QRegion painting;  // what the paint under way must cover
 
 private:
     double min = 0, max = 100, value = 0;
@@ -206,7 +207,6 @@ private:
     bool dragging = false;
     QImage face;
     int faceGeneration = 0;
-    QRegion painting;  // what the paint under way must cover
     mutable THandShapeCache ownShapeCache;
 };
 
@@ -240,7 +240,12 @@ private:
     struct Geometry { QPointF centre; double radius; };
     Geometry geometry() const;
     double angleOf(double v) const;  // scale angle of a value
+    void paintHub(QPainter& p);
     double scaleStart = 0, scaleEnd = 180;
+    // The hub as last drawn, copied over the hands while the face stays.
+    QImage hub;
+    QRect hubBox;
+    int hubGeneration = -1;
 };
 
 class TLinearGauge : public TCustomGauge {
