@@ -151,13 +151,13 @@ void TCustomGauge::blit(QPainter& p, const QRegion& where, QPoint at, const QIma
 
 void TCustomGauge::paintHand(QPainter& p, const TGaugeHand& h) const
 {
-    handShape(h);
+    handShape(h);  // brings the hand's cache up to its look and size
     paintHand(p, h.shapeCache, h.Value(), h.ShownColor());
 }
 
 void TCustomGauge::paintOwnHand(QPainter& p) const
 {
-    ownHandShape();
+    ownHandShape();  // brings the cache up to the own hand's look and size
     paintHand(p, ownShapeCache, Value(), OwnHandColor);
 }
 

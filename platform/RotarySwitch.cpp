@@ -47,7 +47,9 @@ void TRotarySwitch::setPositions(const QStringList& captions)
 
 void TRotarySwitch::setPosition(int i)
 {
-    position = std::clamp(i, 0, std::max(0, int(positions.size()) - 1));
+    const int held = std::clamp(i, 0, std::max(0, int(positions.size()) - 1));
+    if (held == position) return;
+    position = held;
     update();
 }
 

@@ -198,9 +198,25 @@ void TLed::setChecked(bool on)
     // The status LED flips every tick: its caption stays as it is.
     update(lampBox(lampCentre(), lampRadius()));
 }
-void TLed::setColorOn(const QColor& c) { ColorOn = c; update(); }
-void TLed::setColorOff(const QColor& c) { ColorOff = c; update(); }
-void TLed::setCaption(const QString& c) { caption = c; update(); }
+// A setter that changes nothing costs no repaint.
+void TLed::setColorOn(const QColor& c)
+{
+    if (ColorOn == c) return;
+    ColorOn = c;
+    update();
+}
+void TLed::setColorOff(const QColor& c)
+{
+    if (ColorOff == c) return;
+    ColorOff = c;
+    update();
+}
+void TLed::setCaption(const QString& c)
+{
+    if (caption == c) return;
+    caption = c;
+    update();
+}
 
 double TLed::lampRadius() const { return std::clamp(height() - 4.0, 6.0, 16.0) / 2; }
 QPointF TLed::lampCentre() const { return {2 + lampRadius(), height() / 2.0}; }
@@ -281,7 +297,12 @@ void TBlinkLed::paintEvent(QPaintEvent*)
 
 TRockerSwitch::TRockerSwitch(QWidget* parent) : QWidget(parent) { resize(28, 65); }
 
-void TRockerSwitch::setChecked(bool on) { checked = on; update(); }
+void TRockerSwitch::setChecked(bool on)
+{
+    if (checked == on) return;
+    checked = on;
+    update();
+}
 
 void TRockerSwitch::Click()
 {
@@ -369,7 +390,12 @@ void TToggleSwitch::setChecked(bool on)
     raiseEvent(OnStatusChanged, this);
 }
 
-void TToggleSwitch::setCaption(const QString& c) { caption = c; update(); }
+void TToggleSwitch::setCaption(const QString& c)
+{
+    if (caption == c) return;
+    caption = c;
+    update();
+}
 
 void TToggleSwitch::Click() { setChecked(!checked); }
 

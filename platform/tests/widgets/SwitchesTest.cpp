@@ -190,6 +190,47 @@ TEST(LedRepaint, AFlipRepaintsTheLampOnlyAndLooksAsDrawnAfresh)
     EXPECT_EQ(onScreen(led), onScreen(fresh));
 }
 
+// The timers set LEDs, switches and captions over and over to what they show.
+TEST(SwitchRepaint, OnlyASetterThatChangesTheLookCostsAPaint)
+{
+    TLed led;
+    led.setCaption("Ready");
+    TRockerSwitch rocker;
+    TToggleSwitch toggle;
+    toggle.setCaption("Track");
+    TRotarySwitch rotary;
+    rotary.setPositions({"Run", "Off", "Sim"});
+    rotary.setPosition(1);
+    struct Step { const char* what; QWidget* w; std::function<void()> set; bool repaints; };
+    const Step steps[] = {
+        {"LED caption kept", &led, [&] { led.setCaption("Ready"); }, false},
+        {"LED caption new", &led, [&] { led.setCaption("Homing"); }, true},
+        {"LED colour kept", &led, [&] { led.setColorOn(led.ColorOn); }, false},
+        {"LED colour new", &led, [&] { led.setColorOn(Qt::yellow); }, true},
+        {"rocker kept", &rocker, [&] { rocker.setChecked(false); }, false},
+        {"rocker turned", &rocker, [&] { rocker.setChecked(true); }, true},
+        {"toggle caption kept", &toggle, [&] { toggle.setCaption("Track"); }, false},
+        {"toggle caption new", &toggle, [&] { toggle.setCaption("Lock"); }, true},
+        {"rotary kept", &rotary, [&] { rotary.setPosition(1); }, false},
+        {"rotary held at its end", &rotary, [&] { rotary.setPosition(2); rotary.setPosition(7); }, true},
+        {"rotary past its end again", &rotary, [&] { rotary.setPosition(9); }, false},
+    };
+    for (QWidget* w : {static_cast<QWidget*>(&led), static_cast<QWidget*>(&rocker),
+                       static_cast<QWidget*>(&toggle), static_cast<QWidget*>(&rotary)})
+        w->show();
+    QApplication::processEvents();
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        PaintRegions regions;
+        s.w->installEventFilter(&regions);
+        s.set();
+        QApplication::processEvents();
+        EXPECT_EQ(!regions.seen.isEmpty(), s.repaints);
+        s.w->removeEventFilter(&regions);
+    }
+    EXPECT_EQ(rotary.Position(), 2);
+}
+
 TEST(SpinButton, EachHalfRaisesItsOwnEvent)
 {
     TSpinButton spin;
