@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh
-BUILD_DIR="${BUILD_DIR:-build-bench}" scripts/build.sh Release
+BUILD_DIR="${BUILD_DIR:-build-bench}" scripts/build.sh Release -DANTENNA_BUILD_TESTS=OFF
 for b in "${BUILD_DIR:-build-bench}"/bench/bench_*; do
   [ -f "$b" ] && [ -x "$b" ] || continue
   echo "== $(basename "$b")"

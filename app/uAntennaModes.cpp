@@ -4,6 +4,7 @@
 #include "app/uAntenna.h"
 
 #include "motor/ServoNet.h"
+#include "motor/rotor/Errors.h"
 
 #include <initializer_list>
 
@@ -91,7 +92,22 @@ bool TfrmAntenna::DLLTest()
 {
     sbAntenna->setPanelText(CsbNote, "Searching for Rotor Motors");
     const QByteArray port = comPorts.PortName().toLocal8Bit();
-    if (ServoNet::ServoNetInit(port.toStdString(), comPorts.BaudRate)) {
+    bool found;
+    try {
+        found = ServoNet::ServoNetInit(port.toStdString(), comPorts.BaudRate);
+    } catch (const rotor::Error&) {
+        // A search that raises leaves no line open, whatever was open before:
+        // homing must not claim a home on it, and a Run that was ticking on
+        // the old line would only show stale positions. Leave such a Run as
+        // Off does.
+        MotorsFound = false;
+        if (FMode == antRun && tmrStatus->Enabled()) {
+            ChangeMode(antOff);
+            SetReady(false);
+        }
+        throw;
+    }
+    if (found) {
         MotorsFound = true;
         sbAntenna->setPanelText(CsbNote, "Found Rotor Motors");
         setMode(antRun);

@@ -138,7 +138,9 @@ void RunTick(benchmark::State& state)
     state.counters["errors"] = double(p.desktop.errors.size());
     qunsetenv("ANTENNA_EXTRA_PORTS");
 }
-BENCHMARK(RunTick)->Arg(19200)->Arg(115200)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+// CPU time is the GUI thread's alone: the emulated modules answer from their
+// own thread in this process, which is not the program's work.
+BENCHMARK(RunTick)->Arg(19200)->Arg(115200)->Unit(benchmark::kMicrosecond);
 
 // The program's own loop in Sim for SOAK_MINUTES (2 unless set): the 5 ms
 // timer ticks, the axes kept moving; memory must stay flat.

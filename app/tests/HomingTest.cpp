@@ -1,6 +1,7 @@
 // Homing: the drive, the polls, and the home pose that every hand ends in.
 
 #include "app/tests/MainWindowFixture.h"
+#include "motor/rotor/Errors.h"
 
 #include <QGroupBox>
 #include <cmath>
@@ -193,19 +194,35 @@ TEST_F(Homing, AFailedDriveLeavesNothingRunning)
 // Before any successful search no line is open: nothing can be homed.
 TEST_F(Homing, BeforeAnySearchTheHomeLedNeverClaimsHome)
 {
+    enum class Before { Nothing, FailedSearch, SearchRaisedWhileHoming };
     struct Case {
         const char* name;
-        bool failedSearchFirst;
-    } cases[] = {{"first click", false}, {"after a failed search", true}};
+        Before before;
+        int position;  // the switch, where the search left it
+    } cases[] = {{"first click", Before::Nothing, 1},
+                 {"after a failed search", Before::FailedSearch, 1},
+                 // Found before, then a search that raised: it closed the line.
+                 {"after a search that raised", Before::SearchRaisedWhileHoming, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         restart();
-        if (c.failedSearchFirst) {
+        if (c.before == Before::FailedSearch) {
             recording::script().modules = 2;
             clickSwitch(0);
         }
+        if (c.before == Before::SearchRaisedWhileHoming) {
+            clickSwitch(0);
+            auto api = recording::api();
+            api.NetInit = [](const char*, int32_t) -> int32_t {
+                throw rotor::PortError("Cannot open serial port /dev/ttyUSB0: No such device");
+            };
+            ServoNet::setRotorApi(api);
+            clickSwitch(0);
+            ServoNet::setRotorApi(recording::api());
+            ASSERT_EQ(desktop.errors.size(), 1);
+        }
         ASSERT_EQ(w->FMode, antRun);
-        ASSERT_EQ(w->swOnOff->Position(), 1);
+        ASSERT_EQ(w->swOnOff->Position(), c.position);
         clickHome();
         for (int i = 0; i < 5; ++i) homingTick();
         EXPECT_TRUE(w->tmrHoming->Enabled());

@@ -72,6 +72,10 @@ const Row rows[] = {
      {"NetInit("}, false},
     {"Run, library error", Click::RunError, 0,
      [](State s) {
+         // The search closed the line: a Run ticking on it leaves as Off.
+         if (s.mode == antRun && s.status)
+             return State{antOff, 1, s.interval, false, s.homing, 1, "Off",
+                          "Comm Port DIS Connected", false, false, false};
          s.position = 0;
          s.note = "Searching for Rotor Motors";
          return s;
@@ -137,8 +141,9 @@ TEST_F(Modes, EveryClickRunsItsTransitionFromEveryPriorMode)
             EXPECT_EQ(int(desktop.errors.size()) - boxes, row.errorBox ? 1 : 0);
             EXPECT_EQ(w->Caption(),
                       row.click == Click::RunNotFound ? title + " - Rotors NOT connected" : title);
+            // A search that raises leaves nothing found.
             EXPECT_EQ(w->MotorsFound, row.click == Click::RunFound ||
-                                          (row.click != Click::RunNotFound &&
+                                          ((row.click == Click::Off || row.click == Click::Sim) &&
                                            std::string(priorName).rfind("Run", 0) == 0));
         }
     }

@@ -1,6 +1,7 @@
 #include "platform/SerialPorts.h"
 #include "platform/testing/FakeSysfs.h"
 #include "platform/testing/QtPrinters.h"
+#include "platform/testing/UnreadableFile.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -82,6 +83,30 @@ TEST_F(SerialPortsTest, AnExtraPortLinkedToAKnownTtyHasItsDetails)
     sys.remove("ttyUSB0");  // gone from sysfs: the line is still there, its details are not
     QFile::remove(sys.root() + "/sys/dev/char/1:3");
     EXPECT_EQ(ListSerialPorts(sys.root()).front(), (TSerialPortInfo{97, path("a"), "Serial line", "Serial line (a)", "", ""}));
+}
+
+// A device pulled while its tree is read, a link that leads nowhere or in a
+// circle, an attribute whose read fails: what can be read is listed.
+TEST_F(SerialPortsTest, ASysfsThatFailsToReadListsWhatItCan)
+{
+    sys.addUart(0);
+    sys.addUsb("ttyUSB0", "ftdi_sio", "FT232R USB UART", "FTDI");
+    const QString classDir = sys.root() + "/sys/class/tty/";
+    ASSERT_TRUE(QFile::link(sys.root() + "/nowhere", classDir + "ttyS5"));
+    ASSERT_TRUE(QFile::link(classDir + "loopB", classDir + "loopA"));
+    ASSERT_TRUE(QFile::link(classDir + "loopA", classDir + "loopB"));
+    ASSERT_TRUE(platform::testing::putFailingReadInPlace(sys.root() + "/sys/devices/pci0000:00/usb1/1-ttyUSB0/product"));
+
+    const std::vector<TSerialPortInfo> readable{
+        {1, "/dev/ttyS0", "", "ttyS0", "serial", ""},
+        {33, "/dev/ttyUSB0", "", "ttyUSB0", "ftdi_sio", "FTDI"},
+    };
+    EXPECT_EQ(ListSerialPorts(sys.root()), readable);
+
+    QDir(sys.root() + "/sys/devices").removeRecursively();
+    ports.WMDeviceChange({"remove", "tty", "/dev/ttyUSB0"});
+    EXPECT_TRUE(ports.Ports().empty());
+    EXPECT_EQ(ports.GetDevice(ports.DeviceIndex()), nullptr);
 }
 
 // Plugged and pulled for real: a pseudo-terminal behind a link, as the
