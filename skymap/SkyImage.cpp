@@ -12,20 +12,15 @@
 
 namespace {
 
-// Floor of n / d for d > 0.
-long long floorDiv(long long n, long long d)
-{
-    return n >= 0 ? n / d : -((-n + d - 1) / d);
-}
-
-// The pixels of the line from a to b, both ends included: along the longer
-// axis one pixel per step, the other coordinate rounded. Only the steps
-// that fall on the picture are visited, so a line from far off is cheap.
+// The pixels of the line from a to b, both inside the picture, exactly as
+// a painter's cosmetic one-pixel pen without antialiasing sets them: both
+// ends included; along the longer axis one pixel per step, the other
+// coordinate from a 16.16 fixed-point slope cut toward zero, started half
+// a step in when it rises and at the first pixel when it falls.
 void plotLine(QImage& image, QPoint a, QPoint b, QRgb colour)
 {
-    const int W = image.width(), H = image.height();
-    long long ax = a.x(), ay = a.y(), bx = b.x(), by = b.y();
-    const bool steep = std::llabs(by - ay) > std::llabs(bx - ax);
+    int ax = a.x(), ay = a.y(), bx = b.x(), by = b.y();
+    const bool steep = std::abs(by - ay) > std::abs(bx - ax);
     if (steep) {
         std::swap(ax, ay);
         std::swap(bx, by);
@@ -34,15 +29,14 @@ void plotLine(QImage& image, QPoint a, QPoint b, QRgb colour)
         std::swap(ax, bx);
         std::swap(ay, by);
     }
-    const long long dx = bx - ax, dy = by - ay;
-    const long long major = steep ? H : W, minor = steep ? W : H;
-    const long long from = std::max(ax, 0LL), to = std::min(bx, major - 1);
+    const long long du = bx - ax, dv = by - ay;
+    const long long inc = du == 0 ? 0 : dv * 65536 / du;
+    long long v = dv > 0 ? (inc + 1) >> 1 : 0;
     uchar* bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
-    for (long long u = from; u <= to; ++u) {
-        const long long v = dx == 0 ? ay : ay + floorDiv(2 * (u - ax) * dy + dx, 2 * dx);
-        if (v < 0 || v >= minor) continue;
-        const long long x = steep ? v : u, y = steep ? u : v;
+    for (int u = ax; u <= bx; ++u, v += inc) {
+        const int minor = ay + static_cast<int>(v >> 16);
+        const int x = steep ? minor : u, y = steep ? u : minor;
         reinterpret_cast<QRgb*>(bits + y * stride)[x] = colour;
     }
 }
@@ -68,7 +62,10 @@ void TCanvas::setPenColor(const QColor& c)
 void TCanvas::LineTo(int x, int y)
 {
     const QPoint to(x, y);
-    if (picture.format() == QImage::Format_RGB32)
+    // A painter clips a line that leaves the picture, which moves its
+    // pixels; such lines, a few per redraw, are left to it.
+    const QRect inside = picture.rect();
+    if (picture.format() == QImage::Format_RGB32 && inside.contains(pos) && inside.contains(to))
         plotLine(picture, pos, to, pen.rgb() | 0xff000000u);
     else
         painter().drawLine(pos, to);

@@ -14,11 +14,13 @@
 #include <vector>
 
 // Drawing on a picture, as a pen that moves and draws lines. Pen and brush
-// stay as set until set again. Lines are one pixel wide, both ends
-// included, plotted straight into the picture: a redraw makes a thousand
-// short ones, and a painter's setup per line would cost more than the
-// pixels. The ellipse and the text go through a painter, opened on first
-// use and closed when the picture is read or shown.
+// stay as set until set again. Lines are the pixels a painter's cosmetic
+// one-pixel pen without antialiasing draws, both ends included; those
+// inside the picture are plotted straight into it, as a redraw makes a
+// thousand short ones and a painter's work per line would cost more than
+// the pixels. The ellipse, the text and lines leaving the picture go
+// through a painter, opened on first use and closed when the picture is
+// read or shown.
 class TCanvas {
 public:
     explicit TCanvas(QImage& picture) : picture(picture) {}

@@ -17,17 +17,21 @@ namespace {
 // One sixth of a sidereal year, in whole seconds.
 constexpr long long intsec60Deg = static_cast<long long>(secSIyear);
 
-// The date and time of the local present moment moved by `shift`, to the
-// second.
+// The local present moment moved by `shift`, to the second. The shift is
+// added to the local date and time as they stand, so a change of summer
+// time in between does not move the result by the hour.
 TTimeSet localTimeSet(std::chrono::seconds shift)
 {
-    const auto t = std::chrono::floor<std::chrono::seconds>(astro::utcNow() + shift);
+    const auto t = std::chrono::floor<std::chrono::seconds>(astro::utcNow());
     const std::time_t secs = std::chrono::system_clock::to_time_t(t);
     std::tm local{};
     localtime_r(&secs, &local);
-    return {static_cast<std::uint16_t>(local.tm_year + 1900), static_cast<std::uint16_t>(local.tm_mon + 1),
-            static_cast<std::uint16_t>(local.tm_mday), static_cast<std::uint16_t>(local.tm_hour),
-            static_cast<std::uint16_t>(local.tm_min), static_cast<std::uint16_t>(local.tm_sec), 0};
+    const std::time_t shiftedWall = timegm(&local) + shift.count();
+    std::tm shifted{};
+    gmtime_r(&shiftedWall, &shifted);
+    return {static_cast<std::uint16_t>(shifted.tm_year + 1900), static_cast<std::uint16_t>(shifted.tm_mon + 1),
+            static_cast<std::uint16_t>(shifted.tm_mday), static_cast<std::uint16_t>(shifted.tm_hour),
+            static_cast<std::uint16_t>(shifted.tm_min), static_cast<std::uint16_t>(shifted.tm_sec), 0};
 }
 
 }  // namespace

@@ -44,11 +44,12 @@ void TfrmSkyMap::track()
     const float tempEl = static_cast<float>(frmMount->getElBlack());
     const float HalfHPBW = frmMount->getHPBW() / 2;
     // Exactly half a beam off is off; the azimuth difference is taken
-    // plainly, not across north.
-    const bool AzLock = std::fabs(tempAz - FStarAz) < HalfHPBW;
+    // plainly, not across north. The difference is exact in double, where
+    // in float it could round a hair inside half a beam up to half a beam.
+    const bool AzLock = std::fabs(double(tempAz) - FStarAz) < HalfHPBW;
     if (!AzLock)
         frmAntenna->SetAzYellow(FStarAz);
-    const bool ElLock = std::fabs(tempEl - FStarEl) < HalfHPBW;
+    const bool ElLock = std::fabs(double(tempEl) - FStarEl) < HalfHPBW;
     if (!ElLock)
         frmAntenna->SetElYellow(FStarEl);
     ledLocked->setColorOn(AzLock && ElLock ? clSkyLime : clSkyYellow);

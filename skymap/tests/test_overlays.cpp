@@ -167,22 +167,30 @@ TEST_F(Overlays, EqualLimitsLeaveEachZoneEdgeASinglePoint)
     EXPECT_TRUE(white(pixelOfAzEl(175, 40)));
 }
 
-TEST_F(Overlays, TheLabelsStandOnYellowBoxesWhereTheSunIsASixthOfASiderealYearAheadAndBehind)
+struct LabelCase {
+    const char* name;
+    const char* tz;
+    astro::UtcTime now;
+    TTimeSet l4, l5;  // the dates the labels' sun positions are for
+};
+
+class Labels : public Overlays, public ::testing::WithParamInterface<LabelCase> {};
+
+TEST_P(Labels, StandOnYellowBoxesWhereTheSunIsASixthOfASiderealYearAheadAndBehind)
 {
+    const LabelCase& c = GetParam();
+    setenv("TZ", c.tz, 1);
+    tzset();
+    clock.set(c.now);
     w->Refresh();
     w->DrawL4L5();
     const QFontMetrics metrics(QFont(), &w->imgSkyMap->Picture());
     struct Label {
         const char* text;
-        int shiftSeconds;
+        TTimeSet date;
     };
-    for (const Label& l : {Label{" L4 ", 5259691}, Label{" L5 ", -5259691}}) {
-        const std::time_t t = std::chrono::system_clock::to_time_t(clock.now()) + l.shiftSeconds;
-        std::tm utc{};
-        gmtime_r(&t, &utc);
-        const TTimeSet date{std::uint16_t(utc.tm_year + 1900), std::uint16_t(utc.tm_mon + 1),
-                            std::uint16_t(utc.tm_mday), 0, 0, 0, 0};
-        const TEquatorialStarLoc sun = getSunPosition(date);
+    for (const Label& l : {Label{" L4 ", c.l4}, Label{" L5 ", c.l5}}) {
+        const TEquatorialStarLoc sun = getSunPosition(l.date);
         const QPoint p = pixelOfRaDec(sun.RA, sun.DEC);
         const int width = metrics.horizontalAdvance(l.text);
         SCOPED_TRACE(l.text);
@@ -197,6 +205,17 @@ TEST_F(Overlays, TheLabelsStandOnYellowBoxesWhereTheSunIsASixthOfASiderealYearAh
         EXPECT_GT(dark, 5) << "the text stands in black on its box";
     }
 }
+
+// 60 days 21:01:31 ahead and behind the local date and time. In the second
+// case the local clock reads 02:30 on 20 March in winter time; 23:31:31 on
+// 19 May is summer time, an hour later on the universal clock, which must
+// not carry the label into 20 May.
+INSTANTIATE_TEST_SUITE_P(Zones, Labels, ::testing::Values(
+    LabelCase{"Utc", "UTC", astro::makeUtc(2024, 3, 20, 21, 30, 0),
+              {2024, 5, 20, 18, 31, 31, 0}, {2024, 1, 20, 0, 28, 29, 0}},
+    LabelCase{"AcrossSummerTime", "CET-1CEST,M3.5.0,M10.5.0/3", astro::makeUtc(2024, 3, 20, 1, 30, 0),
+              {2024, 5, 19, 23, 31, 31, 0}, {2024, 1, 19, 5, 28, 29, 0}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Overlays, TheRedrawErasesTheLastOverlaysAndDrawsThemAll)
 {

@@ -95,6 +95,36 @@ INSTANTIATE_TEST_SUITE_P(States, TrackingStates, ::testing::Values(
     TrackCase{"BothOff", true, -4, 3, true, clSkyYellow, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(Tracking, AnAxisAHairInsideHalfABeamIsOnTheStar)
+{
+    // A star low in the sky whose elevation s, as a float, puts the antenna
+    // at float(s + 2) a hair under two degrees above it: exactly 2 - 2^-24,
+    // which a float difference would round up to the two degrees of half
+    // the beam.
+    float ra = 0, dec = 0, az = 0, el = 0;
+    bool found = false;
+    for (int i = 0; i < 20000 && !found; ++i) {
+        dec = -40.0f + i * 0.004f;
+        ra = 6.0f;
+        RaDecToAzEl(ra, dec, lat, lon, az, el);
+        found = el >= 0.5f && el < 1.0f && static_cast<long>(std::ldexp(el, 24)) % 4 == 1;
+    }
+    ASSERT_TRUE(found);
+    w->setStarRa(ra);
+    w->setStarDEC(dec);
+    w->DrawSearchArea();
+    ASSERT_EQ(w->getStarEl(), el);
+    const float above = el + 2.0f;
+    ASSERT_EQ(double(above) - el, 2.0 - std::ldexp(1.0, -24));
+    ASSERT_EQ(above - el, 2.0f) << "as a float the hair is lost";
+    pointAntennaAt(w->getStarAz(), above);
+    w->setSearching(true);
+    markTargets();
+    w->DrawSearchArea();
+    EXPECT_EQ(w->ledLocked->ColorOn, clSkyLime);
+    EXPECT_EQ(frmAntenna->getElYellow(), markEl) << "no target for an axis on the star";
+}
+
 TEST_F(Tracking, AzimuthsEitherSideOfNorthCountAsFarApartAndTheTargetIsSetOnEveryRedraw)
 {
     chooseStarNear(0.5f, 40);

@@ -1,0 +1,66 @@
+// The canvas's lines against a painter's cosmetic one-pixel pen without
+// antialiasing, the pen the chart's strokes are defined by.
+#include "skymap/SkyImage.h"
+
+#include <QPainter>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct LineCase {
+    QPoint from, to;
+};
+
+QImage blankChart()
+{
+    QImage image(942, 485, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    return image;
+}
+
+TEST(CanvasLines, SetThePixelsAPaintersCosmeticPenSets)
+{
+    const LineCase cases[] = {
+        {{100, 100}, {100, 100}},  // a single point
+        {{10, 20}, {60, 20}},      // along the axes
+        {{60, 200}, {60, 150}},
+        {{300, 300}, {305, 305}},  // the symbols' diagonals
+        {{300, 300}, {295, 305}},
+        {{20, 20}, {21, 25}},      // rising and falling slopes
+        {{20, 20}, {19, 25}},
+        {{20, 20}, {25, 22}},
+        {{25, 22}, {20, 20}},
+        {{50, 50}, {55, 47}},
+        {{50, 30}, {54, 37}},      // a tie at the middle row
+        {{50, 30}, {68, 53}},
+        {{40, 30}, {56, 55}},
+        {{400, 10}, {480, 470}},   // long, as the curve's first step
+        {{900, 470}, {805, 3}},
+        {{10, 400}, {940, 390}},
+        {{941, 0}, {0, 484}},      // corner to corner
+        {{937, 237}, {942, 242}},  // leaving the picture: the painter's
+        {{930, 300}, {960, 200}},
+        {{-30, -50}, {40, 60}},
+        {{-500, 900}, {1500, -300}},
+    };
+    for (const LineCase& c : cases) {
+        QImage expected = blankChart();
+        {
+            QPainter p(&expected);
+            p.setRenderHint(QPainter::Antialiasing, false);
+            p.setPen(QPen(Qt::white, 0));
+            p.drawLine(c.from, c.to);
+        }
+        QImage got = blankChart();
+        {
+            TCanvas canvas(got);
+            canvas.setPenColor(Qt::white);
+            canvas.MoveTo(c.from.x(), c.from.y());
+            canvas.LineTo(c.to.x(), c.to.y());
+        }
+        EXPECT_TRUE(got == expected) << "(" << c.from.x() << ", " << c.from.y() << ") to (" << c.to.x() << ", "
+                                     << c.to.y() << ")";
+    }
+}
+
+}  // namespace
