@@ -9,6 +9,7 @@
 #include "astro/TimeString.h"
 #include "astro/UtcClock.h"
 #include "astro/Wrap.h"
+#include "platform/Angles.h"
 
 namespace {
 
@@ -118,7 +119,7 @@ double GetGSidereal() {
   // need not wait for the time of day.
   const JulianNow jd = julianNow();
   const float degrees = static_cast<float>(
-      siderealAngle(jd.day, jd.now - jd.day) * 57.29577951308232);
+      siderealAngle(jd.day, jd.now - jd.day) * kRadToDeg);
   return DegToHrs(degrees);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/Controls.h"
 #include "platform/Desktop.h"
 #include "platform/Formats.h"
+#include "platform/Angles.h"
 #include "platform/Gauges.h"
 #include "platform/NumEdit.h"
 #include "skymap/uSkyMap.h"
@@ -81,7 +82,7 @@ float TfrmMount::getHPBW()
     const double diameter = nsDishDia->Value();
     if (diameter == 0)
         return FHPBW;  // no beam width for no dish: keep the last one
-    const float width = static_cast<float>(W / diameter * 57.29577951308232);
+    const float width = static_cast<float>(W / diameter * kRadToDeg);
     if (!std::isfinite(width))
         return FHPBW;
     FHPBW = width;

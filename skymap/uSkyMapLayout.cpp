@@ -15,6 +15,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <cmath>
+#include <numbers>
 
 // The chart lives in a static library: nothing refers to its resource
 // initialiser, so call it by name.
@@ -67,7 +68,7 @@ QPixmap starGlyph()
         QPolygonF star;
         for (int i = 0; i < 10; ++i) {
             const double r = i % 2 ? 3.2 : 7.5;
-            const double a = -M_PI / 2 + i * M_PI / 5;
+            const double a = -std::numbers::pi / 2 + i * std::numbers::pi / 5;
             star << QPointF(8 + r * std::cos(a), 8.5 + r * std::sin(a));
         }
         p.setPen(QPen(QColor(128, 96, 0), 1));

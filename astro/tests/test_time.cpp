@@ -11,6 +11,7 @@
 #include "astro/UtcClock.h"
 #include "astro/Wrap.h"
 #include "astro/uTime.h"
+#include "platform/Angles.h"
 
 using astro::FixedUtcClock;
 using astro::makeUtc;
@@ -157,7 +158,7 @@ TEST(SiderealTest, GreenwichSiderealTimeIsThetaOfTheCurrentJulianDate) {
     FixedUtcClock clock(t);
     ScopedUtcClock use(clock);
     const float degrees =
-        static_cast<float>(ThetaG_JD(getCurrentJulian()) * 57.29577951308232);
+        static_cast<float>(ThetaG_JD(getCurrentJulian()) * kRadToDeg);
     EXPECT_EQ(GetGSidereal(), DegToHrs(degrees))
         << t.time_since_epoch().count();
   }
