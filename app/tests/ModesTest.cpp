@@ -137,7 +137,9 @@ TEST_F(Modes, EveryClickRunsItsTransitionFromEveryPriorMode)
             EXPECT_EQ(stateOf(*w), row.after(before));
             for (const auto& call : row.libraryCalls)
                 EXPECT_TRUE(has(calls(), call)) << call;
-            if (row.click == Click::Sim) EXPECT_TRUE(calls().empty());
+            if (row.click == Click::Sim) {
+                EXPECT_TRUE(calls().empty());
+            }
             EXPECT_EQ(int(desktop.errors.size()) - boxes, row.errorBox ? 1 : 0);
             EXPECT_EQ(w->Caption(),
                       row.click == Click::RunNotFound ? title + " - Rotors NOT connected" : title);
