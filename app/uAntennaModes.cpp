@@ -91,7 +91,7 @@ void TfrmAntenna::setMode(TAntMode value)
 bool TfrmAntenna::DLLTest()
 {
     sbAntenna->setPanelText(CsbNote, "Searching for Rotor Motors");
-    const QByteArray port = comPorts.PortName().toLocal8Bit();
+    const QByteArray port = comPorts.GetPortName().toLocal8Bit();
     bool found;
     try {
         found = ServoNet::ServoNetInit(port.toStdString(), comPorts.BaudRate);

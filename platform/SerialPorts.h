@@ -52,7 +52,6 @@ public:
 
     // The present device with number ComPortNo, else "COM<n>".
     QString GetPortName() const;
-    QString PortName() const { return GetPortName(); }
     const std::vector<TSerialPortInfo>& Ports() const { return ports; }
     void Reload();  // enumerate the present ports, refill the bound boxes
 

@@ -200,7 +200,7 @@ TEST_F(Modes, TheSearchUsesThePortAndRateOfThePortList)
     w->comPorts.BaudRate = 38400;
     clickSwitch(0);
     ASSERT_FALSE(calls().empty());
-    EXPECT_EQ(calls().front(), "NetInit(" + w->comPorts.PortName().toStdString() + ",38400)");
+    EXPECT_EQ(calls().front(), "NetInit(" + w->comPorts.GetPortName().toStdString() + ",38400)");
 }
 
 // The filter switch acts only in Run while ready.
