@@ -258,3 +258,16 @@ TEST_F(Modes, RunFromSimStaysReadyWhileHoming)
     clickFilter();
     EXPECT_EQ(count(calls(), "IoSetPWMVal"), 1);
 }
+
+TEST_F(Modes, SimFromSimSetsBothSimulatedAnglesBackToZero)
+{
+    clickSwitch(2);
+    w->ndlElMotorRed->setValue(10);
+    w->ndlAzMotorRed->setValue(10);
+    for (int i = 0; i < 20; ++i) statusTick();
+    ASSERT_GT(w->ElServoPosSimulation, 0);
+    ASSERT_GT(w->AzServoPosSimulation, 0);
+    clickSwitch(2);
+    EXPECT_EQ(w->ElServoPosSimulation, 0);
+    EXPECT_EQ(w->AzServoPosSimulation, 0);
+}
