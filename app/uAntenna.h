@@ -114,6 +114,8 @@ public:
     void swOnOffClick(QObject* Sender);
     void swFilterClick(QObject* Sender);
     void ChangeMode(TAntMode NewMode);
+    // Off as a click on Off leaves it, also after an error of the line.
+    void LeaveForOff();
     TAntMode Mode() const { return FMode; }
     void setMode(TAntMode value);
     bool DLLTest();
@@ -125,6 +127,7 @@ public:
     void ledHomeClick(QObject* Sender);
     void tmrHomingTimer(QObject* Sender);
     void GoHome();
+    void RefuseHoming();
     bool AtHome() const { return FAtHome; }
     void SetAtHome(bool value);
     // Status tick.

@@ -19,16 +19,36 @@ void enableGauges(TfrmAntenna& w, bool on)
 
 }  // namespace
 
+// Without motors found there is nothing to home: a homing begun would poll
+// a line with no modules on it, showing "Homing" for ever.
+void TfrmAntenna::RefuseHoming()
+{
+    tmrHoming->setEnabled(false);
+    ledHome->setCaption("Home Req'd");
+    ledHome->setColorIndex(2);
+    sbAntenna->setPanelText(CsbNote, "Rotor Motors NOT found - no homing");
+}
+
 void TfrmAntenna::GoHome()
 {
+    if (FMode == antRun && !MotorsFound) {
+        RefuseHoming();
+        return;
+    }
     ledHoming->setChecked(false);
     tmrStatus->setEnabled(false);
-    if (FMode == antRun)
-        ServoNet::setHome();
-    gAzMotor->setValue(0);
-    gElMotor->setValue(0);
-    setElMotorPosition(0);
-    setAzMotorPosition(0);
+    try {
+        if (FMode == antRun)
+            ServoNet::setHome();
+        gAzMotor->setValue(0);
+        gElMotor->setValue(0);
+        setElMotorPosition(0);
+        setAzMotorPosition(0);
+    } catch (...) {
+        // As an error in a Run tick: one box, and Off.
+        LeaveForOff();
+        throw;
+    }
     ledHome->setCaption("Homing");
     ledHome->setColorIndex(2);
     tmrHoming->setEnabled(true);
@@ -44,15 +64,28 @@ void TfrmAntenna::tmrHomingTimer(QObject*)
     ledHoming->setChecked(!ledHoming->Checked());
     if (FMode == antRun) {
         tmrHoming->setEnabled(false);
-        // Without a successful search no line is open: an unopened library
-        // answers "standing still" to every poll, which would claim a home
-        // that was never found. Keep polling until the operator acts.
-        if (MotorsFound && ServoNet::getHome()) {
-            FAtHome = true;
-            sbAntenna->setPanelText(CsbNote, "Found Rotor Motors");
-            SetReady(true);
-            ledHoming->setChecked(false);
-            SetAtHome(true);
+        // A search that failed while homing ran leaves no modules to poll.
+        if (!MotorsFound) {
+            RefuseHoming();
+            return;
+        }
+        bool home = false;
+        try {
+            home = ServoNet::getHome();
+            if (home) {
+                FAtHome = true;
+                sbAntenna->setPanelText(CsbNote, "Found Rotor Motors");
+                SetReady(true);
+                ledHoming->setChecked(false);
+                SetAtHome(true);
+            }
+        } catch (...) {
+            // As an error in a Run tick: one box, and Off; polling on would
+            // only raise again.
+            LeaveForOff();
+            throw;
+        }
+        if (home) {
             ledHome->setCaption("Ready");
             ledHome->setColorIndex(4);
             tmrHoming->setEnabled(false);

@@ -4,7 +4,6 @@
 #include "app/uAntenna.h"
 
 #include "motor/ServoNet.h"
-#include "motor/rotor/Errors.h"
 
 #include <initializer_list>
 
@@ -24,18 +23,28 @@ int positionOf(TAntMode mode)
 void TfrmAntenna::swOnOffClick(QObject*)
 {
     switch (swOnOff->Position()) {
-    case 0:
-        if (DLLTest()) {
-            ChangeMode(antRun);
+    case 0: {
+        bool found = false;
+        try {
+            found = DLLTest();
+            if (found)
+                ChangeMode(antRun);
+        } catch (...) {
+            // Nothing searches and nothing runs on a line that failed: one
+            // box, and the window as Off leaves it.
+            LeaveForOff();
+            throw;
+        }
+        if (found) {
             tmrStatus->setInterval(StatusIntervalRun);
             GoHome();
         } else {
             swOnOff->setPosition(positionOf(antOff));
         }
         break;
+    }
     case 1:
-        ChangeMode(antOff);
-        SetReady(false);
+        LeaveForOff();
         break;
     case 2:
         ChangeMode(antSim);
@@ -81,6 +90,14 @@ void TfrmAntenna::ChangeMode(TAntMode NewMode)
     }
 }
 
+void TfrmAntenna::LeaveForOff()
+{
+    ChangeMode(antOff);
+    // Already Off, the mode change leaves the switch where it was turned.
+    swOnOff->setPosition(positionOf(antOff));
+    SetReady(false);
+}
+
 void TfrmAntenna::setMode(TAntMode value)
 {
     if (value != FMode)
@@ -95,16 +112,9 @@ bool TfrmAntenna::DLLTest()
     bool found;
     try {
         found = ServoNet::ServoNetInit(port.toStdString(), comPorts.BaudRate);
-    } catch (const rotor::Error&) {
-        // A search that raises leaves no line open, whatever was open before:
-        // homing must not claim a home on it, and a Run that was ticking on
-        // the old line would only show stale positions. Leave such a Run as
-        // Off does.
+    } catch (...) {
+        // A search that raises leaves no line open, whatever was open before.
         MotorsFound = false;
-        if (FMode == antRun && tmrStatus->Enabled()) {
-            ChangeMode(antOff);
-            SetReady(false);
-        }
         throw;
     }
     if (found) {
@@ -139,7 +149,13 @@ void TfrmAntenna::setFilter(bool value)
     if (FMode != antRun || !GetReady())
         return;
     swFilter->setChecked(value);
-    ServoNet::setFilter(value);
+    try {
+        ServoNet::setFilter(value);
+    } catch (...) {
+        // The switch shows what the filter is, not what was asked of it.
+        swFilter->setChecked(ServoNet::getFilter());
+        throw;
+    }
 }
 
 bool TfrmAntenna::getFilter() const

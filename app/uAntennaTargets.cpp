@@ -133,14 +133,17 @@ void TfrmAntenna::neElValueChanged(QObject*)
     SetElYellow(neEl->Value());
 }
 
+// A step starts from the target hand, not the box, which a drag of the hand
+// leaves behind: the target, the box and the commanded angle all move one
+// degree the arrow's way.
 void TfrmAntenna::nsElTopClick(QObject*)
 {
-    neEl->setValue(neEl->Value() + 1);
+    SetElYellow(ndlElYellow->Value() + 1);
 }
 
 void TfrmAntenna::nsElBottomClick(QObject*)
 {
-    neEl->setValue(neEl->Value() - 1);
+    SetElYellow(ndlElYellow->Value() - 1);
 }
 
 // ---- Commanded and actual hands -----------------------------------------------

@@ -19,8 +19,15 @@ namespace {
 constexpr double ElPulsePerDeg = 1321.0;
 constexpr double AzPulsePerDeg = 628.0;
 
-QString moveStatus(bool moving)
+// A command beyond the travel drives the motor only to the nearer end; the
+// operator must see that the target is out of reach, not just "Move Done".
+QString moveStatus(bool moving, double command)
 {
+    const auto driven = ServoNet::WithinTravel(command);
+    if (!driven)
+        return QStringLiteral("No valid command");
+    if (*driven != command)
+        return moving ? QStringLiteral("Beyond travel: moving") : QStringLiteral("Beyond travel: held");
     return moving ? QStringLiteral("Moving") : QStringLiteral("Move Done");
 }
 
@@ -49,19 +56,24 @@ void TfrmAntenna::tmrStatusTimer(QObject*)
             // The line is gone or a module is silent: another tick would only
             // raise the same error again. Leave Run as a click on Off does;
             // the error then shows once.
-            ChangeMode(antOff);
-            SetReady(false);
+            LeaveForOff();
             throw;
         }
     } else if (FMode == antSim) {
-        const auto el = SimMotion::StepElevation(ElServoPosSimulation, gElMotor->Value(), getElMotorRed());
-        if (el.moving)
-            gElMotor->setValue(el.shown);
-        ElMoving = el.moving;
-        const auto az = SimMotion::StepAzimuth(AzServoPosSimulation, gAzMotor->Value(), getAzMotorRed());
-        if (az.moving)
-            gAzMotor->setValue(az.shown);
-        AzMoving = az.moving;
+        // The simulated motors are driven as the real ones are: within the
+        // travel, and not at all by a command that is not a number.
+        if (const auto command = ServoNet::WithinTravel(getElMotorRed())) {
+            const auto el = SimMotion::StepElevation(ElServoPosSimulation, gElMotor->Value(), *command);
+            if (el.moving)
+                gElMotor->setValue(el.shown);
+            ElMoving = el.moving;
+        }
+        if (const auto command = ServoNet::WithinTravel(getAzMotorRed())) {
+            const auto az = SimMotion::StepAzimuth(AzServoPosSimulation, gAzMotor->Value(), *command);
+            if (az.moving)
+                gAzMotor->setValue(az.shown);
+            AzMoving = az.moving;
+        }
     }
 
     const double A = gAzMotor->Value();
@@ -74,8 +86,8 @@ void TfrmAntenna::tmrStatusTimer(QObject*)
     neAzMotorPosition->setValue(A);
     neElMotorPosition->setValue(E);
     lblInOut->setText(getFilter() ? "IN" : "OUT");
-    sbAntenna->setPanelText(CsbAzStatus, moveStatus(AzMoving));
-    sbAntenna->setPanelText(CsbElStatus, moveStatus(ElMoving));
+    sbAntenna->setPanelText(CsbAzStatus, moveStatus(AzMoving, getAzMotorRed()));
+    sbAntenna->setPanelText(CsbElStatus, moveStatus(ElMoving, getElMotorRed()));
     if (AzMoving || ElMoving) {
         ledHome->setCaption("Moving");
         ledHome->setColorIndex(3);

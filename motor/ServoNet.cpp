@@ -1,10 +1,10 @@
 #include "motor/ServoNet.h"
 
+#include "motor/rotor/Errors.h"
 #include "motor/rotor/Rotor.h"
 
+#include <algorithm>
 #include <cmath>
-#include <limits>
-#include <stdexcept>
 #include <string>
 
 namespace ServoNet {
@@ -27,19 +27,23 @@ RotorApi& table() {
   return api;
 }
 
-// Whole degrees only: a fraction of a degree never moves the motor. A target
-// whose count does not fit 32 bits (or is not a number) is refused rather
-// than wrapped into some other position.
-int32_t wholeDegreeCounts(double degrees, int32_t perDegree) {
-  const double counts = std::trunc(degrees) * perDegree;
-  if (!(std::abs(counts) <= std::numeric_limits<int32_t>::max()))
-    throw std::out_of_range("Trajectory target " + std::to_string(degrees) +
-                            " degrees is out of range");
-  return static_cast<int32_t>(counts);
+// Within the travel, whole degrees only: a fraction of a degree never moves
+// the motor. Nothing is sent for an angle without a nearer end.
+void sendTrajectory(uint8_t addr, double degrees, int32_t perDegree, int32_t velocity,
+                    int32_t acceleration, uint8_t pwm) {
+  const auto angle = WithinTravel(degrees);
+  if (!angle) return;
+  const auto counts = static_cast<int32_t>(std::trunc(*angle)) * perDegree;
+  table().ServoLoadTraj(addr, START_NOW | ENABLE_SERVO | LOAD_ACC | LOAD_VEL | LOAD_POS, counts,
+                        velocity, acceleration, pwm);
 }
 
 int32_t readPosition(uint8_t addr) {
-  table().NetReadStatus(addr, SEND_POS);
+  // A refused read leaves the library holding the last position it had. (A
+  // library with no line open answers false too, with no rejection stored:
+  // that state must stay harmless.)
+  if (!table().NetReadStatus(addr, SEND_POS) && (table().NetGetStat(addr) & CMD_ERR))
+    throw rotor::Error("Module " + std::to_string(addr) + " refused the status request");
   return table().ServoGetPos(addr);
 }
 
@@ -90,16 +94,17 @@ bool getHome() {
   return true;
 }
 
+std::optional<double> WithinTravel(double degrees) {
+  if (!std::isfinite(degrees)) return std::nullopt;
+  return std::clamp(degrees, TravelMin, TravelMax);
+}
+
 void setAzimuthTrajectory(double value) {
-  table().ServoLoadTraj(AzAddr, START_NOW | ENABLE_SERVO | LOAD_ACC | LOAD_VEL | LOAD_POS,
-                        wholeDegreeCounts(value, AzPulsePerDeg), AzVelocity, AzAcceleration,
-                        AzPWM);
+  sendTrajectory(AzAddr, value, AzPulsePerDeg, AzVelocity, AzAcceleration, AzPWM);
 }
 
 void setElevationTrajectory(double value) {
-  table().ServoLoadTraj(ElAddr, START_NOW | ENABLE_SERVO | LOAD_ACC | LOAD_VEL | LOAD_POS,
-                        wholeDegreeCounts(value, ElPulsePerDeg), ElVelocity, ElAcceleration,
-                        ElPWM);
+  sendTrajectory(ElAddr, value, ElPulsePerDeg, ElVelocity, ElAcceleration, ElPWM);
 }
 
 int32_t getAzMotorPosition() { return readPosition(AzAddr); }

@@ -3,9 +3,11 @@
 // library, for the azimuth servo (3), the elevation servo (2) and the I/O
 // module (1) that switches the LNA filter. Plain functions over three
 // module variables. Library errors pass to the caller, except in the two
-// gain calls of setHome.
+// gain calls of setHome. A module that refuses a status request raises a
+// rotor::Error too: its stale position must never pass for a fresh read.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace ServoNet {
@@ -28,6 +30,15 @@ constexpr uint8_t ElSr = 1, ElDc = 0, ElSm = 1;
 
 constexpr uint8_t FilterRelay = 2;
 
+// Both motors travel from their home stop (0) to 180 degrees of motor angle.
+constexpr double TravelMin = 0, TravelMax = 180;
+
+// The motor angle that may drive a motor for a commanded angle: one outside
+// the travel is held at the nearer end. None for an angle that is not a
+// number or infinite: it has no nearer end, so the axis keeps its last good
+// command rather than being thrown against either stop.
+std::optional<double> WithinTravel(double degrees);
+
 // Trajectory mode bits.
 constexpr uint8_t LOAD_POS = 0x01, LOAD_VEL = 0x02, LOAD_ACC = 0x04, LOAD_PWM = 0x08;
 constexpr uint8_t ENABLE_SERVO = 0x10, REVERSE = 0x40, START_NOW = 0x80;
@@ -36,6 +47,7 @@ constexpr uint8_t AMP_ENABLE = 0x01, MOTOR_OFF = 0x02;
 // Status item and status bit.
 constexpr uint8_t SEND_POS = 0x01;
 constexpr uint8_t MOVE_DONE = 0x01;
+constexpr uint8_t CMD_ERR = 0x02;  // the module rejected the request
 
 // Module variables; zero at start.
 extern int32_t LastElMotorPosition;
@@ -47,6 +59,7 @@ bool ServoNetInit(const std::string& ComName, int32_t BaudRate);
 void setOn(bool value);
 bool setHome();
 bool getHome();
+// Degrees of motor angle, held within the travel (WithinTravel).
 void setAzimuthTrajectory(double value);
 void setElevationTrajectory(double value);
 int32_t getAzMotorPosition();

@@ -182,63 +182,87 @@ TEST_F(Homing, EnteringSimAppliesThePoseButSwitchesNoFilter)
     EXPECT_TRUE(calls().empty());
 }
 
-TEST_F(Homing, AFailedDriveLeavesNothingRunning)
+// An error of the line during homing: one box, and the window as Off leaves
+// it, as an error in a Run tick does; nothing polls on.
+TEST_F(Homing, AnErrorWhileHomingShowsOneBoxAndLeavesAsOff)
 {
-    recording::script().failDrive = true;
-    clickSwitch(0);
-    EXPECT_EQ(desktop.errors.size(), 1);
-    EXPECT_FALSE(w->tmrStatus->Enabled());
-    EXPECT_FALSE(w->tmrHoming->Enabled());
+    enum class Fault { Drive, Poll, Filter };
+    for (Fault fault : {Fault::Drive, Fault::Poll, Fault::Filter}) {
+        SCOPED_TRACE(int(fault));
+        restart();
+        static int homingTimerAtThePoll;  // -1: no poll
+        homingTimerAtThePoll = -1;
+        auto api = recording::api();
+        if (fault == Fault::Drive) recording::script().failDrive = true;
+        if (fault == Fault::Poll)
+            api.NetReadStatus = [](uint8_t, uint8_t) -> bool {
+                homingTimerAtThePoll = frmAntenna->tmrHoming->Enabled();
+                throw rotor::TimeoutError("Module 2 on /dev/ttyUSB0 did not answer");
+            };
+        if (fault == Fault::Filter)
+            api.IoSetPWMVal = [](uint8_t, uint8_t, uint8_t) -> int32_t {
+                throw rotor::TimeoutError("Module 1 on /dev/ttyUSB0 did not answer");
+            };
+        const auto boxes = desktop.errors.size();
+        clickSwitch(0);
+        ServoNet::setRotorApi(api);
+        if (fault != Fault::Drive) HandleEvent([&] { homingTick(); });
+        if (fault == Fault::Poll) {
+            EXPECT_EQ(homingTimerAtThePoll, 0) << "the homing timer stops before the poll";
+        }
+        EXPECT_EQ(desktop.errors.size() - boxes, 1u);
+        EXPECT_EQ(w->FMode, antOff);
+        EXPECT_EQ(w->swOnOff->Position(), 1);
+        EXPECT_FALSE(w->tmrStatus->Enabled());
+        EXPECT_FALSE(w->tmrHoming->Enabled());
+        EXPECT_EQ(w->ledHome->Caption(), "Off");
+        EXPECT_EQ(w->ledHome->ColorIndex(), 1);
+        EXPECT_EQ(w->sbAntenna->PanelText(CsbNote), "Comm Port DIS Connected");
+        EXPECT_FALSE(w->GetReady());
+        EXPECT_FALSE(w->swFilter->Checked()) << "the filter was never switched in";
+    }
 }
 
-// Before any successful search no line is open: nothing can be homed.
-TEST_F(Homing, BeforeAnySearchTheHomeLedNeverClaimsHome)
+// Until the first count is replaced by degrees, the position boxes show the
+// counts that the modules read back after being zeroed.
+TEST_F(Homing, InRunThePositionBoxesShowTheCountsReadBack)
 {
-    enum class Before { Nothing, FailedSearch, SearchRaisedWhileHoming };
-    struct Case {
-        const char* name;
-        Before before;
-        int position;  // the switch, where the search left it
-    } cases[] = {{"first click", Before::Nothing, 1},
-                 {"after a failed search", Before::FailedSearch, 1},
-                 // Found before, then a search that raised: it closed the line.
-                 {"after a search that raised", Before::SearchRaisedWhileHoming, 0}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+    clickSwitch(0);
+    recording::script().positions[2] = {-40, -40, 13};
+    recording::script().positions[3] = {17, 17, 7};
+    homingTick();
+    ASSERT_TRUE(w->AtHome());
+    EXPECT_EQ(w->neElMotorPosition->Value(), 13);
+    EXPECT_EQ(w->neAzMotorPosition->Value(), 7);
+}
+
+// With no motors found there is nothing to home: homing does not start, or
+// ends at its next poll, and the note says why. Nothing goes on the line.
+TEST_F(Homing, WithoutMotorsFoundHomingDoesNotRun)
+{
+    enum class Before { Nothing, FailedSearch, FoundThenFailed, FailedWhileHoming };
+    for (Before before : {Before::Nothing, Before::FailedSearch, Before::FoundThenFailed,
+                          Before::FailedWhileHoming}) {
+        SCOPED_TRACE(int(before));
         restart();
-        if (c.before == Before::FailedSearch) {
+        if (before == Before::FoundThenFailed) runAndHome();
+        if (before == Before::FailedWhileHoming) clickSwitch(0);
+        if (before != Before::Nothing) {
             recording::script().modules = 2;
             clickSwitch(0);
         }
-        if (c.before == Before::SearchRaisedWhileHoming) {
-            clickSwitch(0);
-            auto api = recording::api();
-            api.NetInit = [](const char*, int32_t) -> int32_t {
-                throw rotor::PortError("Cannot open serial port /dev/ttyUSB0: No such device");
-            };
-            ServoNet::setRotorApi(api);
-            clickSwitch(0);
-            ServoNet::setRotorApi(recording::api());
-            ASSERT_EQ(desktop.errors.size(), 1);
-        }
         ASSERT_EQ(w->FMode, antRun);
-        ASSERT_EQ(w->swOnOff->Position(), c.position);
-        clickHome();
-        for (int i = 0; i < 5; ++i) homingTick();
-        EXPECT_TRUE(w->tmrHoming->Enabled());
-        EXPECT_FALSE(w->tmrStatus->Enabled());
-        EXPECT_EQ(w->ledHome->Caption(), "Homing");
-        EXPECT_EQ(w->ledHome->ColorIndex(), 2);
-        EXPECT_NE(w->sbAntenna->PanelText(CsbNote), "Found Rotor Motors");
-        EXPECT_FALSE(w->ledReady->Checked());
-        EXPECT_FALSE(w->gbLNAControl->isEnabled());
-        EXPECT_FALSE(w->AtHome());
-        // Turning the switch ends it at the next poll.
-        clickSwitch(1);
-        homingTick();
+        ASSERT_FALSE(w->MotorsFound);
+        calls().clear();
+        if (before == Before::FailedWhileHoming)
+            homingTick();
+        else
+            clickHome();
+        EXPECT_TRUE(calls().empty());
         EXPECT_FALSE(w->tmrHoming->Enabled());
-        EXPECT_TRUE(w->tmrStatus->Enabled());
-        EXPECT_EQ(w->ledHome->Caption(), "Ready");
-        EXPECT_FALSE(w->GetReady());
+        EXPECT_EQ(w->ledHome->Caption(), "Home Req'd");
+        EXPECT_EQ(w->ledHome->ColorIndex(), 2);
+        EXPECT_EQ(w->sbAntenna->PanelText(CsbNote), "Rotor Motors NOT found - no homing");
+        EXPECT_TRUE(desktop.errors.empty());
     }
 }

@@ -16,7 +16,7 @@ struct State {
     bool status, homing;
     int led;
     QString ledCaption, note;
-    bool ready, lna, gauges;
+    bool ready, lna, gauges;  // gauges: all four enabled
     bool operator==(const State&) const = default;
 };
 
@@ -40,7 +40,8 @@ State stateOf(const TfrmAntenna& w)
             w.sbAntenna->PanelText(CsbNote),
             w.GetReady(),
             w.gbLNAControl->isEnabled(),
-            w.gAzMotor->isEnabled()};
+            w.gElMotor->isEnabled() && w.gAzMotor->isEnabled() && w.gElevation->isEnabled() &&
+                w.gAzimuth->isEnabled()};
 }
 
 enum class Click { RunFound, RunNotFound, RunError, Off, Sim };
@@ -53,6 +54,13 @@ struct Row {
     std::vector<std::string> libraryCalls;  // prefixes that must appear
     bool errorBox;
 };
+
+// What Off leaves, after a click on Off or an error of the line.
+State offAfter(State s)
+{
+    return State{antOff, 1, s.interval, false, s.homing, 1, "Off", "Comm Port DIS Connected",
+                 false, false, false};
+}
 
 const Row rows[] = {
     {"Run, found", Click::RunFound, 0,
@@ -70,23 +78,9 @@ const Row rows[] = {
          return s;
      },
      {"NetInit("}, false},
-    {"Run, library error", Click::RunError, 0,
-     [](State s) {
-         // The search closed the line: a Run ticking on it leaves as Off.
-         if (s.mode == antRun && s.status)
-             return State{antOff, 1, s.interval, false, s.homing, 1, "Off",
-                          "Comm Port DIS Connected", false, false, false};
-         s.position = 0;
-         s.note = "Searching for Rotor Motors";
-         return s;
-     },
-     {}, true},
-    {"Off", Click::Off, 1,
-     [](State s) {
-         return State{antOff, 1, s.interval, false, s.homing, 1, "Off", "Comm Port DIS Connected",
-                      false, false, false};
-     },
-     {"NetShutdown("}, false},
+    // Nothing searches any more: one box, and the window as Off leaves it.
+    {"Run, library error", Click::RunError, 0, offAfter, {"NetShutdown("}, true},
+    {"Off", Click::Off, 1, offAfter, {"NetShutdown("}, false},
     {"Sim", Click::Sim, 2,
      [](State s) {
          return State{antSim, 2, 5, true, s.homing, 4, "Ready", "Simulating.", true, true, true};
@@ -263,4 +257,17 @@ TEST_F(Modes, RunFromSimStaysReadyWhileHoming)
     calls().clear();
     clickFilter();
     EXPECT_EQ(count(calls(), "IoSetPWMVal"), 1);
+}
+
+TEST_F(Modes, SimFromSimSetsBothSimulatedAnglesBackToZero)
+{
+    clickSwitch(2);
+    w->ndlElMotorRed->setValue(10);
+    w->ndlAzMotorRed->setValue(10);
+    for (int i = 0; i < 20; ++i) statusTick();
+    ASSERT_GT(w->ElServoPosSimulation, 0);
+    ASSERT_GT(w->AzServoPosSimulation, 0);
+    clickSwitch(2);
+    EXPECT_EQ(w->ElServoPosSimulation, 0);
+    EXPECT_EQ(w->AzServoPosSimulation, 0);
 }

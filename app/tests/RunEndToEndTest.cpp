@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QTimer>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -176,7 +177,9 @@ TEST_F(RunEndToEnd, AFailedSearchLeavesTheSwitchAtOff)
     EXPECT_TRUE(desktop.errors.empty());
 }
 
-TEST_F(RunEndToEnd, NoEmulatorOnThePortShowsTheLibrarysError)
+// Nothing searches a port that cannot be opened: one box, the window as Off
+// leaves it, and Run works once the port is there.
+TEST_F(RunEndToEnd, AnAbsentPortShowsOneBoxAndOffThenRunsWhenPresent)
 {
     server.reset();
     qputenv("ANTENNA_EXTRA_PORTS", "/tmp/no-such-rotor-line");
@@ -184,9 +187,79 @@ TEST_F(RunEndToEnd, NoEmulatorOnThePortShowsTheLibrarysError)
     clickSwitch(0);
     ASSERT_EQ(desktop.errors.size(), 1);
     EXPECT_TRUE(desktop.errors[0].contains("/tmp/no-such-rotor-line")) << desktop.errors[0].toStdString();
-    EXPECT_EQ(w->swOnOff->Position(), 0) << "the switch stays where it was turned";
-    EXPECT_EQ(w->sbAntenna->PanelText(CsbNote), "Searching for Rotor Motors");
+    EXPECT_EQ(w->FMode, antOff);
+    EXPECT_EQ(w->swOnOff->Position(), 1);
+    EXPECT_EQ(w->sbAntenna->PanelText(CsbNote), "Comm Port DIS Connected");
+    EXPECT_EQ(w->ledHome->Caption(), "Off");
     EXPECT_FALSE(w->tmrHoming->Enabled());
+    EXPECT_FALSE(w->tmrStatus->Enabled());
+
+    startEmulator(3);
+    usePort();
+    clickSwitch(0);
+    ASSERT_TRUE(waitFor([&] { return homed(); }));
+    EXPECT_EQ(desktop.errors.size(), 1);
+}
+
+// Targets whose conversions give motor angles beyond the travel: the far side
+// near 360 with the default zone and with a zone at 90, the near side below
+// that zone, a star below the horizon, a command that is not a number. No
+// request on the line leaves 0..180 degrees, no box, and the panels say so.
+TEST_F(RunEndToEnd, NoCommandOnTheLineLeavesTheTravel)
+{
+    clickSwitch(0);
+    ASSERT_TRUE(waitFor([&] { return homed(); }));
+    const auto ticks = [&](int n) {
+        const uint64_t r = station->requestsHandled();
+        ASSERT_TRUE(waitFor([&] { return station->requestsHandled() >= r + 6 * uint64_t(n); }));
+    };
+    w->SetElYellow(30);
+    w->SetAzYellow(356.57);  // 175 + 180 - 356.57 = -1.57
+    EXPECT_NEAR(w->getAzMotorRed(), -1.57, 1e-9) << "the hand keeps the conversion's value";
+    ticks(3);
+    EXPECT_EQ(w->sbAntenna->PanelText(CsbAzStatus).left(13), "Beyond travel");
+    frmMount->ndlZone->setValue(90);
+    w->SetAzYellow(299.6);  // 85 + 180 - 299.6 = -34.6
+    ticks(3);
+    w->SetAzYellow(150);  // 85 - 150 = -65
+    ticks(3);
+    w->SetElYellow(-80.1);  // a star below the horizon: no snap
+    EXPECT_LT(w->getElMotorRed(), 0);
+    ticks(3);
+    EXPECT_EQ(w->sbAntenna->PanelText(CsbElStatus).left(13), "Beyond travel");
+    w->ndlAzMotorRed->setValue(std::nan(""));
+    ticks(3);
+    EXPECT_EQ(w->sbAntenna->PanelText(CsbAzStatus), "No valid command");
+
+    for (uint8_t addr : {uint8_t{2}, uint8_t{3}}) {
+        const auto range = station->trajectoryRange(addr);
+        ASSERT_TRUE(range.has_value());
+        EXPECT_GE(range->first, 0) << int(addr);
+        EXPECT_LE(range->second, 180 * (addr == 3 ? 628 : 1321)) << int(addr);
+    }
+    EXPECT_EQ(station->counter(3), 0) << "held at the home end";
+    EXPECT_TRUE(desktop.errors.empty()) << desktop.errors.join("\n").toStdString();
+    EXPECT_EQ(w->FMode, antRun);
+}
+
+// A filter request that fails leaves the switch showing the filter's state.
+TEST_F(RunEndToEnd, AFailedFilterRequestLeavesTheSwitchAtTheFiltersState)
+{
+    clickSwitch(0);
+    ASSERT_TRUE(waitFor([&] { return homed(); }));
+    ASSERT_EQ(station->pwm(2), 255);
+    station->setFault(1, rotor::emu::Fault::Silent);
+    clickFilter();
+    ASSERT_EQ(desktop.errors.size(), 1);
+    EXPECT_TRUE(desktop.errors[0].contains("Module 1")) << desktop.errors[0].toStdString();
+    EXPECT_TRUE(w->swFilter->Checked()) << "the filter is still in";
+    EXPECT_EQ(station->pwm(2), 255);
+    ASSERT_TRUE(waitFor([&] { return w->lblInOut->text() == "IN"; }));
+    EXPECT_EQ(w->FMode, antRun) << "the motors go on";
+    station->setFault(1, rotor::emu::Fault::None);
+    clickFilter();
+    EXPECT_FALSE(w->swFilter->Checked());
+    EXPECT_EQ(station->pwm(2), 0);
 }
 
 TEST_F(RunEndToEnd, SimRunsWithoutTheLine)

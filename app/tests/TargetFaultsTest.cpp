@@ -114,4 +114,25 @@ TEST_F(Targets, AzimuthStepsMoveHandBoxAndCommandTogether)
     }
 }
 
+// A drag of the elevation hand leaves the box behind; a step starts from the
+// hand, so the dish follows the arrow from where the target stands.
+TEST_F(Targets, ElevationStepsAfterADragStartFromTheHand)
+{
+    struct Case {
+        double az;
+        bool up;
+        double to, elCmd;
+    } cases[] = {{100, true, 45, 25}, {100, false, 43, 23}, {200, true, 45, 115}, {200, false, 43, 117}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.az << (c.up ? " up" : " down"));
+        stand(c.az, 20.1);
+        w->ndlElYellow->setValue(44);  // as a drag sets it
+        ASSERT_EQ(w->neEl->Value(), 20.1);
+        const Pose dragged = pose();
+        c.up ? w->nsEl->ClickTop() : w->nsEl->ClickBottom();
+        expectPose({dragged.azHand, dragged.azBox, dragged.azCmd, c.to, c.to, c.elCmd});
+        EXPECT_EQ(beeps.beeps, 0);
+    }
+}
+
 }  // namespace

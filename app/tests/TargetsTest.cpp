@@ -41,7 +41,8 @@ TEST_F(Targets, ChainsEndWithHandBoxAndCommandAgreeingInTheirOrder)
         {"D: set 178 from 170", 170, 50, [](TfrmAntenna& a) { a.SetAzYellow(178); },
          {174, 174, 1, 50, 50, 30}, setAfterSnap, 0},
         {"E: step the elevation down from 20.1", 100, 20.1, [](TfrmAntenna& a) { a.nsEl->ClickBottom(); },
-         {100, 100, 75, 20.1, 20.1, 0.1}, {"el box 19.1", "el cmd -0.9", "el cmd 0.1", "beep"}, 1},
+         // The step starts from the hand, whose snap runs before the box moves.
+         {100, 100, 75, 20.1, 20.1, 0.1}, {"el cmd 0.1", "beep"}, 1},
     };
     recordChain();
     for (const auto& c : cases) {

@@ -79,6 +79,10 @@ TEST(SimMotion, ReachesAFixedCommandWithinTheDeadBand)
         {"azimuth 100 from rest", false, 0, 0, 100, 333, 99.9, false},
         {"elevation within 0.15", true, 10, 10, 10.15, 0, 10, false},
         {"azimuth within 0.15", false, 10, 10, 9.85, 0, 10, false},
+        // The distance is held as a 32-bit float: 0.2 exactly becomes a hair
+        // more than the dead band, so the axis takes one step.
+        {"elevation exactly 0.2 away", true, 0, 0, 0.2, 1, 0.1, false},
+        {"azimuth exactly 0.2 away", false, 0, 0, 0.2, 1, 0.3, false},
         {"elevation -5 from 40", true, 40, 40, -5, -1, 5.1, false},
         {"elevation -5 from 2", true, 2, 2, -5, -1, 4.9, true},
         // Once negative, a command of 0 or more is still reached.
@@ -182,7 +186,9 @@ TEST_F(Tick, ReadCountsShowAsMotorAnglesHeldWithinTheGauge)
     } cases[] = {{1321 * 45, 628 * 90, 45, 90},
                  {1321 * 180, 628 * 180, 180, 180},
                  {1321 * 200, 628 * 180 + 5, 180, 180},
-                 {-1, -628, 0, 0}};
+                 {-1, -628, 0, 0},
+                 // Divided as 64-bit floats: not a whole number of degrees.
+                 {1321 * 45 + 1, 628 * 90 + 1, (1321 * 45 + 1) / 1321.0, (628 * 90 + 1) / 628.0}};
     homedInRun();
     const double start = frmMount->getElStart(), stop = frmMount->getAzStop();
     for (const auto& c : cases) {
@@ -226,22 +232,85 @@ TEST_F(Tick, SimMovesTheMotorGaugesWithoutTheLibrary)
     EXPECT_TRUE(calls().empty());
 }
 
-TEST_F(Tick, SimAfterANegativeElevationCommandStillReachesALaterOne)
+// The simulated motors are driven as the real ones: a command beyond the
+// travel is held at the nearer end (the axis no longer runs off to 180 after
+// a negative command), one that is not a number moves nothing, and the
+// axis's panel says so while it lasts.
+TEST_F(Tick, SimHoldsCommandsBeyondTheTravelAtTheNearerEnd)
 {
-    clickSwitch(2);
-    w->ndlAzMotorRed->setValue(0);
-    const auto settle = [&](double command) {
-        w->ndlElMotorRed->setValue(command);
-        for (int i = 0; i < 3000 && (i == 0 || panel(CsbElStatus) == "Moving"); ++i)
-            statusTick();
+    struct Case {
+        const char* name;
+        bool elevation;
+        double from, command;
+        double shownAfter;
+        const char* status;
+    } cases[] = {
+        {"elevation -5 from 2", true, 2, -5, 0.1, "Beyond travel: held"},
+        {"elevation -89.1 from 40", true, 40, -89.1, 0.1, "Beyond travel: held"},
+        {"azimuth -1.57 from 3", false, 3, -1.57, 0, "Beyond travel: held"},
+        {"azimuth 200 from 170", false, 170, 200, 180, "Beyond travel: held"},
+        {"elevation not a number", true, 30, std::nan(""), 30, "No valid command"},
+        {"azimuth infinite", false, 30, HUGE_VAL, 30, "No valid command"},
+        {"elevation back within", true, 0.1, 1, 1, "Move Done"},
     };
-    settle(2);
-    settle(-5);
-    ASSERT_LT(w->ElServoPosSimulation, 0);
-    EXPECT_NEAR(w->gElMotor->Value(), 4.9, 0.05);
-    settle(1);  // below the shown angle: as first written it ran off to 180
-    EXPECT_EQ(panel(CsbElStatus), "Move Done");
-    EXPECT_NEAR(w->gElMotor->Value(), 1, 0.2);
+    clickSwitch(2);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TGaugeHand* command = c.elevation ? w->ndlElMotorRed : w->ndlAzMotorRed;
+        TCustomGauge* gauge = c.elevation ? static_cast<TCustomGauge*>(w->gElMotor) : w->gAzMotor;
+        const int status = c.elevation ? CsbElStatus : CsbAzStatus;
+        (c.elevation ? w->ndlAzMotorRed : w->ndlElMotorRed)->setValue(0);
+        command->setValue(c.from);
+        for (int i = 0; i < 3000 && (i == 0 || w->ledHome->Caption() == "Moving"); ++i) statusTick();
+        command->setValue(c.command);
+        int ticks = 0;
+        for (; ticks < 3000 && (ticks == 0 || w->ledHome->Caption() == "Moving"); ++ticks) statusTick();
+        EXPECT_LT(ticks, 3000) << "never stopped";
+        EXPECT_NEAR(gauge->Value(), c.shownAfter, 0.21);
+        EXPECT_GE(w->ElServoPosSimulation, 0);
+        EXPECT_LE(w->AzServoPosSimulation, 180.2);
+        EXPECT_EQ(panel(status), c.status);
+    }
+    EXPECT_TRUE(desktop.errors.empty());
+}
+
+// In Run the same holds on the line: held at the nearer end, nothing sent
+// for a command that is not a number, and no error box on any tick.
+TEST_F(Tick, RunSendsCommandsBeyondTheTravelAsTheNearerEnd)
+{
+    struct Case {
+        double el, az;
+        const char *elTraj, *azTraj;  // nullptr: nothing sent
+        const char *elStatus, *azStatus;
+    } cases[] = {
+        {-89.1, -1.57, "ServoLoadTraj(2,151,0,", "ServoLoadTraj(3,151,0,", "Beyond travel: held",
+         "Beyond travel: held"},
+        {270.9, 180.5, "ServoLoadTraj(2,151,237780,", "ServoLoadTraj(3,151,113040,",
+         "Beyond travel: held", "Beyond travel: held"},
+        {std::nan(""), 45, nullptr, "ServoLoadTraj(3,151,28260,", "No valid command", "Move Done"},
+        {10, -HUGE_VAL, "ServoLoadTraj(2,151,13210,", nullptr, "Move Done", "No valid command"},
+    };
+    homedInRun();
+    setMoveDone(true, true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.el);
+        w->ndlElMotorRed->setValue(c.el);
+        w->ndlAzMotorRed->setValue(c.az);
+        for (int i = 0; i < 3; ++i) statusTick();
+        const auto sent = takeCalls();
+        EXPECT_EQ(count(sent, "ServoLoadTraj(2,"), c.elTraj ? 3 : 0);
+        EXPECT_EQ(count(sent, "ServoLoadTraj(3,"), c.azTraj ? 3 : 0);
+        if (c.elTraj) {
+            EXPECT_TRUE(has(sent, c.elTraj));
+        }
+        if (c.azTraj) {
+            EXPECT_TRUE(has(sent, c.azTraj));
+        }
+        EXPECT_EQ(panel(CsbElStatus), c.elStatus);
+        EXPECT_EQ(panel(CsbAzStatus), c.azStatus);
+    }
+    EXPECT_TRUE(desktop.errors.empty());
+    EXPECT_EQ(w->FMode, antRun);
 }
 
 TEST_F(Tick, HomingInSimZeroesTheGaugesButNotTheSimulatedAngles)

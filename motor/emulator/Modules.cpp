@@ -1,5 +1,6 @@
 #include "motor/emulator/Modules.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace rotor::emu {
@@ -32,6 +33,11 @@ bool ServoModule::loadTraj(std::span<const uint8_t> p) {
   if (p.size() != kTrajBytes) return false;
   const uint8_t mode = p[0];
   if (mode & kLoadPos) target_ = static_cast<int32_t>(getU32(p, 1));
+  if ((mode & kLoadPos) && (mode & kEnableServo)) {
+    trajRange_ = trajRange_ ? std::pair{std::min(trajRange_->first, target_),
+                                        std::max(trajRange_->second, target_)}
+                            : std::pair{target_, target_};
+  }
   if (mode & kLoadVel) velocity_ = static_cast<int32_t>(getU32(p, 5));
   if (mode & kLoadAcc) acceleration_ = static_cast<int32_t>(getU32(p, 9));
   if (mode & kLoadPwm) pwm_ = p[13];

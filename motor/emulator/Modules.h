@@ -10,6 +10,8 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <utility>
 
 namespace rotor::emu {
 
@@ -41,6 +43,7 @@ class ServoModule final : public Module {
   bool moveDone() const { return status_ & proto::kMoveDone; }
   bool stalled() const { return status_ & proto::kStalled; }
   const Gains& gains() const { return gains_; }
+  std::optional<std::pair<int32_t, int32_t>> trajectoryRange() const { return trajRange_; }
 
  private:
   enum class Drive { Idle, Position, OpenLoop };
@@ -59,6 +62,7 @@ class ServoModule final : public Module {
   uint8_t pwm_ = 0;
   uint8_t status_ = proto::kMoveDone;
   Gains gains_;
+  std::optional<std::pair<int32_t, int32_t>> trajRange_;
 };
 
 class IoModule final : public Module {

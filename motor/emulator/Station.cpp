@@ -1,5 +1,6 @@
 #include "motor/emulator/Station.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace rotor::emu {
@@ -7,8 +8,8 @@ namespace rotor::emu {
 Station::Station(StationConfig config)
     : config_(config), lastReal_(Clock::now()), lastBytes_(lastReal_) {
   for (int a = 1; a <= config_.modules && a < 255; ++a) {
-    if (a == 1)
-      modules_[1] = std::make_unique<IoModule>();
+    if (a == 1 || std::ranges::count(config_.ioAt, a))
+      modules_[static_cast<uint8_t>(a)] = std::make_unique<IoModule>();
     else
       modules_[static_cast<uint8_t>(a)] = std::make_unique<ServoModule>(config_.homeDistance);
   }
@@ -63,7 +64,13 @@ std::vector<Outgoing> Station::respond(std::span<const uint8_t> bytes, Clock::ti
     if (it == modules_.end()) continue;
     const auto fault = takeFault(req.addr);
     if (fault == Fault::Silent) continue;
-    Frame frame = it->second->handle(req);
+    Frame frame = fault == Fault::Refuse ? Frame{} : it->second->handle(req);
+    if (fault == Fault::Refuse) {
+      frame.addr = req.addr;
+      frame.cmd = req.cmd;
+      frame.seq = req.seq;
+      frame.status = proto::kCmdError;
+    }
     if (fault == Fault::Short) frame.payload.clear();
     auto reply = encodeFrame(FrameKind::Reply, frame);
     if (fault == Fault::Garble) reply.back() ^= 0xFF;
@@ -109,6 +116,11 @@ bool Station::moveDone(uint8_t addr) const {
 bool Station::stalled(uint8_t addr) const {
   std::lock_guard lock(mutex_);
   return servo(addr).stalled();
+}
+
+std::optional<std::pair<int32_t, int32_t>> Station::trajectoryRange(uint8_t addr) const {
+  std::lock_guard lock(mutex_);
+  return servo(addr).trajectoryRange();
 }
 
 Gains Station::gains(uint8_t addr) const {

@@ -20,6 +20,7 @@ struct StationConfig {
   double homeDistance = 6000;   // counts from power-up to the home stop
   double timeScale = 1.0;       // simulated seconds per real second
   double frameStep = 0.0;       // simulated seconds added per request handled
+  std::vector<uint8_t> ioAt{};  // I/O modules in place of the servos at these addresses
 };
 
 enum class Fault {
@@ -28,6 +29,7 @@ enum class Fault {
   Garble,   // the reply's checksum is wrong
   Drop,     // the reply's last byte is lost: it arrives cut short
   Short,    // the reply comes without its payload, in an otherwise sound frame
+  Refuse,   // the module rejects every request (CMD_ERR, no payload) and changes nothing
 };
 
 // One reply and how long after its request the module sends it.
@@ -62,6 +64,9 @@ class Station {
   int32_t counter(uint8_t addr) const;
   bool moveDone(uint8_t addr) const;
   bool stalled(uint8_t addr) const;
+  // The lowest and highest position that a servo's position trajectories
+  // have carried since start; none before the first.
+  std::optional<std::pair<int32_t, int32_t>> trajectoryRange(uint8_t addr) const;
   Gains gains(uint8_t addr) const;
   uint16_t outputLines() const;
   uint8_t pwm(int selector) const;

@@ -19,7 +19,8 @@ using rotor::emu::Fault;
 const char* kUsage =
     "usage: rotor-emulator [--link PATH] [--modules N] [--time-scale X]\n"
     "                      [--home-distance COUNTS] [--silent ADDR] [--garble ADDR]\n"
-    "                      [--drop ADDR] [--late ADDR[:MS]] [--no-pacing]\n"
+    "                      [--drop ADDR] [--late ADDR[:MS]] [--refuse ADDR]\n"
+    "                      [--io ADDR] [--no-pacing]\n"
     "Plays the I/O module (1), the elevation servo (2) and the azimuth servo (3)\n"
     "on a pseudo-terminal and prints its device path.\n";
 
@@ -81,6 +82,8 @@ Options parse(int argc, char** argv) {
     else if (a == "--garble") o.faults.emplace_back(address(a.c_str(), v), Fault::Garble);
     else if (a == "--drop") o.faults.emplace_back(address(a.c_str(), v), Fault::Drop);
     else if (a == "--late") o.late.push_back(lateModule(v));
+    else if (a == "--refuse") o.faults.emplace_back(address(a.c_str(), v), Fault::Refuse);
+    else if (a == "--io") o.config.ioAt.push_back(static_cast<uint8_t>(address(a.c_str(), v)));
     else throw std::invalid_argument("unknown option: " + a);
   }
   if (o.config.modules < 0 || o.config.modules > 32)

@@ -97,12 +97,12 @@ Frame Bus::transact(uint8_t addr, uint8_t cmd, std::span<const uint8_t> payload)
                      std::to_string(tries) + (tries == 1 ? " try)" : " tries)"));
 }
 
-bool Bus::probe(uint8_t addr) {
+std::optional<uint8_t> Bus::probe(uint8_t addr) {
   try {
-    transact(addr, proto::kIdentify);
-    return true;
+    const Frame reply = transact(addr, proto::kIdentify);
+    return reply.payload.empty() ? uint8_t{0} : reply.payload[0];
   } catch (const TimeoutError&) {
-    return false;
+    return std::nullopt;
   }
 }
 

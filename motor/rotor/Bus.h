@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 
 namespace rotor {
@@ -28,8 +29,9 @@ class Bus {
   // whether the module was silent, late or garbled, and how long it was
   // waited for), LineLostError when the line failed.
   Frame transact(uint8_t addr, uint8_t cmd, std::span<const uint8_t> payload = {});
-  // Discovery: true when a module answers at addr.
-  bool probe(uint8_t addr);
+  // Discovery: the module type that the module at addr answers (proto::kTypeServo,
+  // kTypeIo; 0 when it refuses to say), none when nothing answers there.
+  std::optional<uint8_t> probe(uint8_t addr);
 
  private:
   // In rising order of what the operator is told after the last try.

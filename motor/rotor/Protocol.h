@@ -44,6 +44,14 @@ constexpr uint8_t kSendPos = 0x01;
 constexpr uint8_t kTypeServo = 1;
 constexpr uint8_t kTypeIo = 2;
 
+// Whether a module of this type belongs at this address: the system's I/O
+// module is at 1 and its servos at 2 and 3; above 3 any type may answer.
+constexpr bool typeFitsAddress(uint8_t type, uint8_t addr) {
+  if (addr == 1) return type == kTypeIo;
+  if (addr <= 3) return type == kTypeServo;
+  return true;
+}
+
 // Trajectory mode bits.
 constexpr uint8_t kLoadPos = 0x01, kLoadVel = 0x02, kLoadAcc = 0x04, kLoadPwm = 0x08;
 constexpr uint8_t kEnableServo = 0x10, kReverse = 0x40, kStartNow = 0x80;

@@ -77,7 +77,14 @@ int32_t NetInit(const char* portName, int32_t baudRate) {
                                             baudRate, line().timing);
   int32_t count = 0;
   try {
-    while (count < kMaxModules && line().bus->probe(static_cast<uint8_t>(count + 1))) ++count;
+    // A module of the wrong kind where a servo belongs is not one of ours,
+    // and counting it would let a servo command reach an I/O module.
+    while (count < kMaxModules) {
+      const auto addr = static_cast<uint8_t>(count + 1);
+      const auto type = line().bus->probe(addr);
+      if (!type || !rotor::proto::typeFitsAddress(*type, addr)) break;
+      ++count;
+    }
   } catch (const rotor::LineLostError&) {
     closeLine();
     throw;

@@ -110,9 +110,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Bus, AbsentAddressIsNotProbedAsPresent) {
   emu::Station station(emu::StationConfig{.modules = 2});
   Bus bus(std::make_unique<emu::LoopbackTransport>(station), 9600);
-  EXPECT_TRUE(bus.probe(1));
-  EXPECT_TRUE(bus.probe(2));
-  EXPECT_FALSE(bus.probe(3));
+  EXPECT_EQ(bus.probe(1), rotor::proto::kTypeIo);
+  EXPECT_EQ(bus.probe(2), rotor::proto::kTypeServo);
+  EXPECT_EQ(bus.probe(3), std::nullopt);
 }
 
 // A line to a module whose replies come late: held back until the test lets

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <dlfcn.h>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -57,6 +58,49 @@ TEST_F(RotorLine, CountsTheModulesThatAnswer) {
     EXPECT_EQ(init(), n);
     EXPECT_EQ(ServoNet::ServoNetInit(server->devicePath(), kBaud), n == 3);
   }
+}
+
+// A module of the wrong kind where a servo or the I/O module belongs ends
+// the count there: its address is taken, not by one of ours.
+TEST_F(RotorLine, CountsOnlyModulesOfTheKindTheirAddressNeeds) {
+  struct Case {
+    std::vector<uint8_t> ioAt;
+    int32_t count;
+  };
+  for (const Case& c : {Case{{3}, 2}, Case{{2}, 1}, Case{{4}, 4}}) {
+    auto config = testConfig(4);
+    config.ioAt = c.ioAt;
+    start(config);
+    EXPECT_EQ(init(), c.count) << "I/O module at " << int(c.ioAt[0]);
+  }
+  auto config = testConfig(3);
+  config.ioAt = {3};
+  start(config);
+  EXPECT_FALSE(ServoNet::ServoNetInit(server->devicePath(), kBaud));
+}
+
+// A refused read leaves the library holding an old position: the wrapper
+// must say so rather than hand it on, and homing must not take two of them
+// for a motor standing still.
+TEST_F(RotorLine, ARefusedStatusRequestIsReportedNotReadAsTheOldPosition) {
+  ASSERT_EQ(init(), 3);
+  ServoNet::setOn(true);
+  ServoNet::setAzimuthTrajectory(8);
+  station->advance(10.0);
+  ASSERT_EQ(ServoNet::getAzMotorPosition(), 8 * 628);
+  ServoNet::setAzimuthTrajectory(15);
+  station->advance(10.0);
+  station->setFault(3, Fault::Refuse);
+  try {
+    ServoNet::getAzMotorPosition();
+    FAIL() << "the old position was read as fresh";
+  } catch (const rotor::Error& e) {
+    EXPECT_STREQ(e.what(), "Module 3 refused the status request");
+  }
+  EXPECT_THROW(ServoNet::getHome(), rotor::Error);
+  EXPECT_EQ(station->counter(3), 15 * 628) << "nothing zeroed";
+  station->setFault(3, Fault::None);
+  EXPECT_EQ(ServoNet::getAzMotorPosition(), 15 * 628);
 }
 
 TEST_F(RotorLine, AcceptsEveryStandardBaudRate) {

@@ -1,4 +1,5 @@
 #include "motor/ServoNet.h"
+#include "motor/rotor/Errors.h"
 #include "motor/tests/RecordingRotor.h"
 
 #include <gtest/gtest.h>
@@ -43,24 +44,30 @@ TEST_P(TrajectoryTest, SendsWholeDegreesOnly) {
   }
 }
 
+// Beyond the travel a motor is held at the nearer end, never driven into its stop.
 INSTANTIATE_TEST_SUITE_P(Cases, TrajectoryTest,
                          ::testing::Values(TrajCase{true, 0.9, 0}, TrajCase{true, 1.0, 628},
-                                           TrajCase{true, -0.5, 0}, TrajCase{true, -1.5, -628},
+                                           TrajCase{true, -0.5, 0}, TrajCase{true, -1.5, 0},
+                                           TrajCase{true, -1.57, 0}, TrajCase{true, -65, 0},
                                            TrajCase{true, 179.99, 179 * 628},
-                                           TrajCase{true, 3419559.9, 3419559 * 628},
-                                           TrajCase{true, -3419559.9, -3419559 * 628},
+                                           TrajCase{true, 180, 180 * 628},
+                                           TrajCase{true, 180.5, 180 * 628},
+                                           TrajCase{true, 3419560.0, 180 * 628},
+                                           TrajCase{true, -1e300, 0},
                                            TrajCase{false, 0.1, 0}, TrajCase{false, 90, 90 * 1321},
                                            TrajCase{false, 180, 180 * 1321},
-                                           TrajCase{false, -1625649.5, -1625649 * 1321}));
+                                           TrajCase{false, -89.1, 0},
+                                           TrajCase{false, 270.9, 180 * 1321}));
 
-// A target without a 32-bit count must not move a motor anywhere.
-TEST_F(ServoNetTest, TrajectoryWithoutAWholeCountIsRefused) {
+// Not a number has no nearer end: nothing is sent, so the module keeps the
+// last trajectory it was given, and nothing raises on every tick.
+TEST_F(ServoNetTest, ANonFiniteTrajectorySendsNothing) {
   const double inf = std::numeric_limits<double>::infinity();
-  for (double degrees : {std::nan(""), inf, -inf, 3419560.0, -3419560.0, 1e300}) {
-    EXPECT_THROW(ServoNet::setAzimuthTrajectory(degrees), std::out_of_range) << degrees;
+  for (double degrees : {std::nan(""), inf, -inf}) {
+    EXPECT_NO_THROW(ServoNet::setAzimuthTrajectory(degrees)) << degrees;
+    EXPECT_NO_THROW(ServoNet::setElevationTrajectory(degrees)) << degrees;
+    EXPECT_EQ(ServoNet::WithinTravel(degrees), std::nullopt) << degrees;
   }
-  for (double degrees : {std::nan(""), 1625650.0, -1625650.0})
-    EXPECT_THROW(ServoNet::setElevationTrajectory(degrees), std::out_of_range) << degrees;
   EXPECT_TRUE(calls().empty());
 }
 
@@ -126,6 +133,27 @@ TEST_F(ServoNetTest, SetHomeLetsDriveFailureThrough) {
   script().failDrive = true;
   EXPECT_THROW(ServoNet::setHome(), std::runtime_error);
   EXPECT_EQ(calls().size(), 1u);
+}
+
+// A refused read must not hand back the position of an earlier one.
+TEST_F(ServoNetTest, ARefusedStatusRequestIsAnError) {
+  auto a = recording::api();
+  a.NetReadStatus = [](uint8_t ad, uint8_t it) {
+    recording::log("NetReadStatus", ad, it);
+    return false;
+  };
+  ServoNet::setRotorApi(a);
+  script().positions[3] = {5000};
+  script().status[3] = script().status[2] = ServoNet::CMD_ERR;
+  try {
+    ServoNet::getAzMotorPosition();
+    ADD_FAILURE() << "no error";
+  } catch (const rotor::Error& e) {
+    EXPECT_STREQ(e.what(), "Module 3 refused the status request");
+  }
+  EXPECT_THROW(ServoNet::getElMotorPosition(), rotor::Error);
+  EXPECT_THROW(ServoNet::getHome(), rotor::Error);
+  for (const auto& c : calls()) EXPECT_EQ(c.rfind("ServoGetPos", 0), std::string::npos) << c;
 }
 
 struct HomeCase {
