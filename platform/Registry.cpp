@@ -264,11 +264,11 @@ void ResetUnreadableKey(TRegistry& reg, const std::exception& error)
     }
     const QString backup = QDir::toNativeSeparators(TRegistry::FilePath() + QStringLiteral(".bak"));
     if (!reg.KeepBackup()) {
-        std::fprintf(stderr, "The settings under %s cannot be read (%s), and the file cannot be kept as %s; they are left as they are.\n",
+        std::fprintf(stderr, "The settings under \\%s cannot be read (%s), and the file cannot be kept as %s; they are left as they are.\n",
                      qPrintable(key), error.what(), qPrintable(backup));
         return;
     }
     reg.DeleteKey(key);
-    std::fprintf(stderr, "The settings under %s cannot be read (%s); they are reset to the defaults, and the file as it was is kept as %s.\n",
+    std::fprintf(stderr, "The settings under \\%s cannot be read (%s); they are reset to the defaults, and the file as it was is kept as %s.\n",
                  qPrintable(key), error.what(), qPrintable(backup));
 }

@@ -280,6 +280,32 @@ TEST(RegistryFile, ARenewedBackupOfAnExportInUtf16StaysUtf16)
                   .mid(2));
 }
 
+TEST(RegistryFile, AnUnreadableKeyIsResetOnlyWhenTheFileCanBeKept)
+{
+    TempConfigHome home;
+    writeFile(kFull);
+    ASSERT_TRUE(QDir().mkpath(file() + ".bak"));  // a folder where the backup belongs
+    const ERegistryException error("Invalid data type for 'Top'");
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(kAntenna, false));
+    testing::internal::CaptureStderr();
+    ResetUnreadableKey(reg, error);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(bytesOf(file()), kFull) << "nothing deleted without a copy";
+    EXPECT_NE(said.find("(Invalid data type for 'Top'), and the file cannot be kept as"), std::string::npos) << said;
+
+    ASSERT_TRUE(QDir().rmdir(file() + ".bak"));
+    ASSERT_TRUE(reg.OpenKey(kAntenna, false));
+    testing::internal::CaptureStderr();
+    ResetUnreadableKey(reg, error);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "The settings under \\SOFTWARE\\Oruvan Net\\Antenna cannot be read (Invalid data type for 'Top'); "
+              "they are reset to the defaults, and the file as it was is kept as " + (file() + ".bak").toStdString() + ".\n");
+    EXPECT_EQ(bytesOf(file() + ".bak"), kFull);
+    EXPECT_FALSE(reg.KeyExists(kAntenna));
+    EXPECT_TRUE(reg.KeyExists(kMount));
+}
+
 // What both windows read at start.
 void readAtStart()
 {
