@@ -234,20 +234,21 @@ bool renewBackup(const QString& file, const Seen& seen, const QByteArray& earlie
     const QList<QByteArray> now = linesOf(seen.bytes);
     QSet<QByteArray> held(now.begin(), now.end());
     held.insert(kCarried);
-    QString tail;
+    QByteArray tail;  // as the lines were, even bytes that are no UTF-8
     for (const QByteArray& line : droppedLines(earlier, Store::parse(earlier))) {
         const QByteArray comment = asComment(line);
         if (!held.contains(line) && !held.contains(comment)) {
             held.insert(comment);
-            tail += QString::fromUtf8(comment) + QLatin1Char('\n');
+            tail += comment + '\n';
         }
     }
     QByteArray text = seen.bytes;
     if (!tail.isEmpty()) {
-        tail.prepend(QLatin1Char('\n') + QString::fromUtf8(kCarried) + QLatin1Char('\n'));
+        tail.prepend('\n' + kCarried + '\n');
         // In the file's own encoding: a registry editor's export is UTF-16.
-        text += seen.bytes.startsWith("\xff\xfe") ? QByteArray(QStringEncoder(QStringConverter::Utf16LE)(tail))
-                                                    : tail.toUtf8();
+        text += seen.bytes.startsWith("\xff\xfe")
+            ? QByteArray(QStringEncoder(QStringConverter::Utf16LE)(QString::fromUtf8(tail)))
+            : tail;
     }
     return replaceFile(backupOf(file), text);
 }
