@@ -93,8 +93,8 @@ void TfrmAntenna::FormCreate(QObject*)
                 if (QGuiApplication::screens().size() == 1 && Left() > 640)
                     setLeft(200);
                 setTop(reg.ReadInteger("Top"));
-            } catch (const std::exception&) {
-                reg.DeleteKey(AntennaKey);
+            } catch (const std::exception& e) {
+                ResetUnreadableKey(reg, e);
             }
         }
         if (!reg.KeyExists(AntennaKey)) {

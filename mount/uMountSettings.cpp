@@ -90,9 +90,8 @@ void TfrmMount::loadSettings()
             nsLongitude->setValue(readSiteAngle(*reg, "Longitude"));
             nsLatitude->setValue(readSiteAngle(*reg, "Latitude"));
             loaded = true;
-        } catch (const ERegistryException&) {
-            reg->CloseKey();
-            reg->DeleteKey(OruvanNetMountKey);
+        } catch (const ERegistryException& e) {
+            ResetUnreadableKey(*reg, e);
         }
     }
     if (!loaded) {

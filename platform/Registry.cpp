@@ -4,15 +4,16 @@
 
 #include <QDir>
 #include <QStringList>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 
 using platform::registry::Key;
 using platform::registry::look;
-using platform::registry::save;
 using platform::registry::Seen;
 using platform::registry::kRoot;
 using platform::registry::Store;
+using platform::registry::update;
 using platform::registry::Value;
 
 namespace {
@@ -64,14 +65,14 @@ struct TRegistry::Impl {
         const QString name = value.name;
         if (current.isEmpty() || readOnly)
             throw failedToSet(name);
-        const QString file = FilePath();
-        Seen* seen = look(file);
-        // A key deleted since it was opened takes no more values.
-        if (!seen || !seen->store.exists(current))
-            throw failedToSet(name);
-        Store store = seen->store;
-        store.add(current).put(std::move(value));
-        if (!save(file, *seen, std::move(store)))
+        const bool written = update(FilePath(), [&](Store& store) {
+            // A key deleted since it was opened takes no more values.
+            if (!store.exists(current))
+                return false;
+            store.add(current).put(std::move(value));
+            return true;
+        });
+        if (!written)
             throw failedToSet(name);
     }
 };
@@ -99,22 +100,23 @@ bool TRegistry::OpenKey(const QString& key, bool canCreate)
 {
     CloseKey();
     const QString path = fullPath(key);
-    const QString file = FilePath();
-    Seen* seen = look(file);
+    const Seen* seen = look(FilePath());
     if (!seen)
         return false;
     if (!seen->store.exists(path)) {
         if (!canCreate)
             return false;
-        // The key and each missing parent get their own section.
-        Store store = seen->store;
-        const QStringList parts = path.split(QLatin1Char('\\'));
-        for (qsizetype n = 2; n <= parts.size(); ++n) {
-            const QString p = parts.mid(0, n).join(QLatin1Char('\\'));
-            if (!store.exists(p))
-                store.add(p);
-        }
-        if (!save(file, *seen, std::move(store)))
+        const bool created = update(FilePath(), [&](Store& store) {
+            // The key and each missing parent get their own section.
+            const QStringList parts = path.split(QLatin1Char('\\'));
+            for (qsizetype n = 2; n <= parts.size(); ++n) {
+                const QString p = parts.mid(0, n).join(QLatin1Char('\\'));
+                if (!store.exists(p))
+                    store.add(p);
+            }
+            return true;
+        });
+        if (!created)
             return false;
     }
     d->current = path;
@@ -145,20 +147,29 @@ bool TRegistry::DeleteKey(const QString& key)
     const QString path = fullPath(key);
     if (path.compare(kRoot, Qt::CaseInsensitive) == 0)
         return false;
-    const QString file = FilePath();
-    Seen* seen = look(file);
+    const Seen* seen = look(FilePath());
     if (!seen || !seen->store.exists(path))
         return false;
-    Store store = seen->store;
-    store.remove(path);
-    return save(file, *seen, std::move(store));
+    return update(FilePath(), [&](Store& store) { return store.remove(path); });
 }
+
+bool TRegistry::KeepBackup() { return platform::registry::keepBackup(FilePath()); }
 
 QString TRegistry::CurrentPath() const
 {
     if (d->current.isEmpty())
         return QString();
     return d->current.mid(kRoot.size() + 1);
+}
+
+QStringList TRegistry::GetValueNames() const
+{
+    QStringList names;
+    const Seen* seen = d->current.isEmpty() ? nullptr : look(FilePath());
+    if (const Key* key = seen ? seen->store.find(d->current) : nullptr)
+        for (const Value& v : key->values())
+            names << v.name;
+    return names;
 }
 
 bool TRegistry::ValueExists(const QString& name) const { return d->find(name).has_value(); }
@@ -239,4 +250,25 @@ void TRegistry::WriteBinaryData(const QString& name, const QByteArray& data)
 void TRegistry::WriteString(const QString& name, const QString& value)
 {
     d->write(Value{name, TRegDataType::rdString, {}, value, {}});
+}
+
+void ResetUnreadableKey(TRegistry& reg, const std::exception& error)
+{
+    const QString key = reg.CurrentPath();
+    const bool holdsValues = !reg.GetValueNames().isEmpty();
+    reg.CloseKey();
+    // An empty key, as a first run leaves it, holds nothing to lose.
+    if (!holdsValues) {
+        reg.DeleteKey(key);
+        return;
+    }
+    const QString backup = QDir::toNativeSeparators(TRegistry::FilePath() + QStringLiteral(".bak"));
+    if (!reg.KeepBackup()) {
+        std::fprintf(stderr, "The settings under \\%s cannot be read (%s), and the file cannot be kept as %s; they are left as they are.\n",
+                     qPrintable(key), error.what(), qPrintable(backup));
+        return;
+    }
+    reg.DeleteKey(key);
+    std::fprintf(stderr, "The settings under \\%s cannot be read (%s); they are reset to the defaults, and the file as it was is kept as %s.\n",
+                 qPrintable(key), error.what(), qPrintable(backup));
 }

@@ -3,14 +3,19 @@
 // $XDG_CONFIG_HOME/antenna/registry.reg (default ~/.config), in the
 // registry-export text format: read as UTF-8 or as UTF-16LE with its
 // byte-order mark (the registry editor's export), written as UTF-8. Every
-// write replaces the file atomically; when the file held lines that the
-// rewrite drops, it is first kept as registry.reg.bak (once a run). A damaged
-// file or line reads as missing. A file that exists but cannot be read is
-// left alone for the whole run: its keys exist but do not open, and writes
-// fail. The file is parsed again only when it changed on disk.
+// write reads, changes and replaces the file (atomically) under a lock that
+// writers in all processes take in turn, so a write that succeeds is in the
+// file. When the file holds lines that a rewrite drops (comments, damaged
+// lines) and that registry.reg.bak does not hold, the file is first kept as
+// registry.reg.bak. A damaged file or line reads as missing. A file that
+// exists but cannot be read is left alone for the whole run: its keys exist
+// but do not open, and writes fail. The file is parsed again only when it
+// changed on disk.
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+#include <exception>
 #include <memory>
 #include <stdexcept>
 
@@ -36,7 +41,11 @@ public:
     // Deletes the key with its subkeys; false when it did not exist.
     bool DeleteKey(const QString& key);
     QString CurrentPath() const;
+    // Keeps the file as it is now as registry.reg.bak; false when it cannot.
+    bool KeepBackup();
 
+    // The open key's value names, in their order.
+    QStringList GetValueNames() const;
     bool ValueExists(const QString& name) const;
     TRegDataType GetDataType(const QString& name) const;  // rdUnknown when missing
     int GetDataSize(const QString& name) const;           // -1 when missing
@@ -50,7 +59,8 @@ public:
     QString ReadString(const QString& name) const;
 
     // Writes raise ERegistryException "Failed to set data for '<name>'" when
-    // no key is open or the file cannot be written.
+    // no key is open, the file cannot be written, or another writer holds
+    // the lock for longer than a write ever takes.
     void WriteInteger(const QString& name, int value);
     void WriteFloat(const QString& name, double value);  // 8-byte binary, little-endian
     void WriteBinaryData(const QString& name, const QByteArray& data);
@@ -63,3 +73,10 @@ private:
     struct Impl;
     std::unique_ptr<Impl> d;
 };
+
+// For a loader whose read of the open key failed with `error`: deletes the
+// key so that its defaults apply, first keeping the file as it was as
+// registry.reg.bak and naming on standard error what could not be read. An
+// empty key (as a first run leaves it) goes silently; a key that cannot be
+// kept is left as it is.
+void ResetUnreadableKey(TRegistry& reg, const std::exception& error);

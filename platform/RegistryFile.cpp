@@ -5,11 +5,18 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
+#include <QSet>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
+#include <utility>
 #include <time.h>
 #include <unistd.h>
 
@@ -85,9 +92,172 @@ Seen* refuse(Seen& seen, const QString& file, int error)
     return nullptr;
 }
 
+// A writer waits this long for a lock held by another one: a write takes
+// milliseconds, even a long one of a grown file on a busy disk.
+std::chrono::milliseconds lockWait{3000};
+
+// Writers of the settings file, in this process and in others, take turns
+// by an flock on a file beside it. The kernel frees the lock when its holder
+// ends; a live holder that never lets go costs a write its success after the
+// lock wait, never the window. Where no lock can be had at all (the lock
+// file cannot be opened, or the file system takes no flock), writes go on
+// as they would without it.
+class WriteLock {
+public:
+    explicit WriteLock(const QString& file);
+    ~WriteLock()
+    {
+        if (fd >= 0)
+            ::close(fd);  // and the lock with it
+    }
+    WriteLock(const WriteLock&) = delete;
+    WriteLock& operator=(const WriteLock&) = delete;
+    bool ok() const { return !timedOut; }
+
+private:
+    void unlocked(const QString& path, int error);
+    int fd = -1;
+    bool timedOut = false;
+};
+
+WriteLock::WriteLock(const QString& file)
+{
+    using std::chrono::steady_clock;
+    using namespace std::chrono_literals;
+    const QString path = file + QStringLiteral(".lock");
+    fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return;  // the folder takes no file: the write itself fails and says so
+    const auto deadline = steady_clock::now() + lockWait;
+    std::chrono::nanoseconds pause = 1ms;
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK) {
+            unlocked(path, errno);
+            return;
+        }
+        const auto now = steady_clock::now();
+        if (now >= deadline) {
+            timedOut = true;
+            return;
+        }
+        std::this_thread::sleep_for(std::min<std::chrono::nanoseconds>(pause, deadline - now));
+        pause = std::min<std::chrono::nanoseconds>(pause * 2, 5ms);
+    }
+}
+
+void WriteLock::unlocked(const QString& path, int error)
+{
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+    static bool told = false;
+    if (!std::exchange(told, true))
+        std::fprintf(stderr, "Cannot lock %s (%s); settings are written without the lock.\n",
+                     qPrintable(QDir::toNativeSeparators(path)), std::strerror(error));
+}
+
+bool replaceFile(const QString& file, const QByteArray& bytes)
+{
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    // commit() can report success after a failed buffered write and
+    // replace the file with a torn one, so flush and check first.
+    if (out.write(bytes) != bytes.size() || !out.flush()) {
+        out.cancelWriting();
+        return false;
+    }
+    return out.commit();
+}
+
+QString backupOf(const QString& file) { return file + QStringLiteral(".bak"); }
+
+// Empty when there is none (or it cannot be read: it is then replaced).
+QByteArray readBackup(const QString& file)
+{
+    QFile f(backupOf(file));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A text's lines as UTF-8, trimmed, blank ones left out, in their order.
+QList<QByteArray> linesOf(const QByteArray& bytes)
+{
+    QByteArray utf8 = bytes;
+    if (bytes.startsWith("\xff\xfe"))
+        utf8 = QString(QStringDecoder(QStringConverter::Utf16LE)(bytes.mid(2))).toUtf8();
+    else if (bytes.startsWith("\xef\xbb\xbf"))
+        utf8 = bytes.mid(3);
+    QList<QByteArray> lines;
+    for (const QByteArray& line : utf8.split('\n')) {
+        const QByteArray trimmed = line.trimmed();
+        if (!trimmed.isEmpty())
+            lines << trimmed;
+    }
+    return lines;
+}
+
+// The lines of a file that a rewrite drops: those that its store's own
+// text does not repeat (comments, damaged lines, values a later one replaced).
+QList<QByteArray> droppedLines(const QByteArray& bytes, const Store& store)
+{
+    const QList<QByteArray> repeated = linesOf(store.text());
+    const QSet<QByteArray> kept(repeated.begin(), repeated.end());
+    QList<QByteArray> dropped;
+    for (const QByteArray& line : linesOf(bytes))
+        if (!kept.contains(line))
+            dropped << line;
+    return dropped;
+}
+
+QByteArray asComment(const QByteArray& line) { return line.startsWith(';') ? line : "; " + line; }
+
+// True when `backup` holds every one of `lines`, as it stands or as a
+// comment that an earlier renewal carried.
+bool holdsAll(const QByteArray& backup, const QList<QByteArray>& lines)
+{
+    const QList<QByteArray> own = linesOf(backup);
+    const QSet<QByteArray> held(own.begin(), own.end());
+    return std::all_of(lines.begin(), lines.end(), [&](const QByteArray& line) {
+        return held.contains(line) || held.contains(asComment(line));
+    });
+}
+
+const QByteArray kCarried = "; Lines of an earlier backup that this file no longer holds:";
+
+// Renews the backup with the file as it is now. The lines that a rewrite
+// had dropped into the earlier backup, and that this file lacks, follow it
+// as comments, so that a renewal loses none of them.
+bool renewBackup(const QString& file, const Seen& seen, const QByteArray& earlier)
+{
+    const QList<QByteArray> now = linesOf(seen.bytes);
+    QSet<QByteArray> held(now.begin(), now.end());
+    held.insert(kCarried);
+    QByteArray tail;  // as the lines were, even bytes that are no UTF-8
+    for (const QByteArray& line : droppedLines(earlier, Store::parse(earlier))) {
+        const QByteArray comment = asComment(line);
+        if (!held.contains(line) && !held.contains(comment)) {
+            held.insert(comment);
+            tail += comment + '\n';
+        }
+    }
+    QByteArray text = seen.bytes;
+    if (!tail.isEmpty()) {
+        tail.prepend('\n' + kCarried + '\n');
+        // In the file's own encoding: a registry editor's export is UTF-16.
+        text += seen.bytes.startsWith("\xff\xfe")
+            ? QByteArray(QStringEncoder(QStringConverter::Utf16LE)(QString::fromUtf8(tail)))
+            : tail;
+    }
+    return replaceFile(backupOf(file), text);
+}
+
 }  // namespace
 
 int FileReadCount() { return fileReads; }
+
+std::chrono::milliseconds setLockWait(std::chrono::milliseconds wait) { return std::exchange(lockWait, wait); }
 
 bool Seen::racy() const { return stamp.mtime + kRacy >= lookedAt; }
 
@@ -124,30 +294,17 @@ Seen* look(const QString& file)
     return &seen;
 }
 
-bool replaceFile(const QString& file, const QByteArray& bytes)
-{
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    // commit() can report success after a failed buffered write and
-    // replace the file with a torn one, so flush and check first.
-    if (out.write(bytes) != bytes.size() || !out.flush()) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
-}
+namespace {
 
-// When the file held lines that the new text drops (comments, damaged
-// lines), the old file is kept first, once per run.
+// A rewrite that drops lines of the file which the backup does not hold
+// (a comment the operator added while the program ran) renews the backup
+// first: no line that the operator wrote is lost without a copy.
 bool save(const QString& file, Seen& seen, Store store)
 {
-    if (!QDir().mkpath(QFileInfo(file).absolutePath()))
-        return false;
-    if (seen.store.dropsLines && !seen.backedUp) {
-        if (!replaceFile(file + QStringLiteral(".bak"), seen.bytes))
+    if (seen.store.dropsLines) {
+        const QByteArray earlier = readBackup(file);
+        if (!holdsAll(earlier, droppedLines(seen.bytes, seen.store)) && !renewBackup(file, seen, earlier))
             return false;
-        seen.backedUp = true;
     }
     store.dropsLines = false;
     const QByteArray text = store.text();
@@ -162,6 +319,36 @@ bool save(const QString& file, Seen& seen, Store store)
     seen.bytes = text;
     seen.store = std::move(store);
     return true;
+}
+
+}  // namespace
+
+bool update(const QString& file, const std::function<bool(Store&)>& change)
+{
+    // A file that cannot be read is left alone, without a lock beside it.
+    if (!look(file) || !QDir().mkpath(QFileInfo(file).absolutePath()))
+        return false;
+    const WriteLock lock(file);
+    // Read again under the lock: the change applies to what the last
+    // writer left, not to what this process saw before.
+    Seen* seen = lock.ok() ? look(file) : nullptr;
+    if (!seen)
+        return false;
+    Store store = seen->store;
+    return change(store) && save(file, *seen, std::move(store));
+}
+
+bool keepBackup(const QString& file)
+{
+    const Seen* before = look(file);
+    if (!before || !before->stamp.exists)
+        return before != nullptr;  // no file, nothing to keep
+    const WriteLock lock(file);
+    const Seen* seen = lock.ok() ? look(file) : nullptr;
+    if (!seen)
+        return false;
+    const QByteArray earlier = readBackup(file);
+    return holdsAll(earlier, linesOf(seen->bytes)) || renewBackup(file, *seen, earlier);
 }
 
 }  // namespace platform::registry

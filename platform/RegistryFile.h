@@ -1,12 +1,15 @@
 #pragma once
 // The settings file on disk: read and parsed again only when it changed,
-// replaced atomically, never replaced while it cannot be read, and kept
-// once a run as registry.reg.bak before a rewrite drops lines of it.
+// replaced atomically under a lock that writers in every process take in
+// turn, never replaced while it cannot be read, and kept as registry.reg.bak
+// before a rewrite drops lines that the backup does not hold.
 
 #include "platform/RegistryStore.h"
 
 #include <QByteArray>
 #include <QString>
+#include <chrono>
+#include <functional>
 #include <sys/types.h>
 
 namespace platform::registry {
@@ -23,7 +26,8 @@ struct Stamp {
 };
 
 // The settings file as this process last saw it. The GUI thread alone
-// reads and writes settings, so this takes no lock.
+// reads and writes settings, so this takes no lock in the process; other
+// processes are kept apart by the file lock of `update`.
 struct Seen {
     bool known = false;
     Stamp stamp;
@@ -31,7 +35,6 @@ struct Seen {
     QByteArray bytes;        // that content: to confirm a racy look, and for the backup
     Store store;
     bool unreadable = false;  // for the rest of the run: read nothing, replace nothing
-    bool backedUp = false;    // the backup is made once per run
 
     bool racy() const;
 };
@@ -40,7 +43,19 @@ struct Seen {
 // changed; nullptr when the file exists but cannot be read.
 Seen* look(const QString& file);
 
-// Replaces the file with `store`; false when it cannot be written.
-bool save(const QString& file, Seen& seen, Store store);
+// Applies `change` to the store as the file holds it now and replaces the
+// file with the result, all under the lock beside the file
+// (registry.reg.lock), so that writes of this and other processes follow
+// one another and none is lost. False when the file cannot be read, locked
+// within the lock wait or written, or when `change` refuses.
+bool update(const QString& file, const std::function<bool(Store&)>& change);
+
+// Keeps the file as it is now as registry.reg.bak (under the same lock);
+// false when the copy cannot be written.
+bool keepBackup(const QString& file);
+
+// How long a write waits for a lock that another writer holds before it
+// fails; tests shorten it. Returns the wait it replaces.
+std::chrono::milliseconds setLockWait(std::chrono::milliseconds wait);
 
 }  // namespace platform::registry

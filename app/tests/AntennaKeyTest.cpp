@@ -101,27 +101,39 @@ TEST_F(AntennaKeyLoad, FirstStartTakesTheDefaultsAndLeavesAnEmptyKey)
     expectEmptyKey();
 }
 
+// The key is deleted only after the file as it was is kept as the backup,
+// and standard error names the value that could not be read.
 TEST_F(AntennaKeyLoad, AnIncompleteOrMistypedKeyIsDeletedAndTheDefaultsApply)
 {
     struct Case {
-        const char* name;
+        const char* value;
         std::function<void(TRegistry&)> spoil;
     };
     const Case cases[] = {
-        {"no Top", [](TRegistry&) { writeKey({7, 9600, 300, 250}, "Top"); }},
-        {"Baud as text", [](TRegistry& r) { r.OpenKey(AntennaKey, false); r.WriteString("Baud", "9600"); }},
-        {"Port as binary", [](TRegistry& r) { r.OpenKey(AntennaKey, false); r.WriteFloat("Port", 7); }},
+        {"Top", [](TRegistry&) { writeKey({7, 9600, 300, 250}, "Top"); }},
+        {"Baud", [](TRegistry& r) { r.OpenKey(AntennaKey, false); r.WriteString("Baud", "9600"); }},
+        {"Port", [](TRegistry& r) { r.OpenKey(AntennaKey, false); r.WriteFloat("Port", 7); }},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.value);
         writeKey({7, 9600, 300, 250});
         {
             TRegistry reg;
             c.spoil(reg);
         }
+        QFile file(TRegistry::FilePath());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        testing::internal::CaptureStderr();
         CreateAntennaWindows();
+        const std::string said = testing::internal::GetCapturedStderr();
         expectDefaults();
         expectEmptyKey();
+        QFile backup(TRegistry::FilePath() + ".bak");
+        ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
+        EXPECT_EQ(backup.readAll(), before);
+        EXPECT_NE(said.find("Antenna cannot be read (Invalid data type for '" + std::string(c.value) + "')"),
+                  std::string::npos) << said;
         Application->DestroyForms();
     }
 }

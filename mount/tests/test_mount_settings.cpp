@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 #include <functional>
 #include <limits>
 
@@ -55,6 +56,12 @@ protected:
         TRegistry r;
         ASSERT_TRUE(r.OpenKey(OruvanNetMountKey, false));
         write(r);
+    }
+
+    static QByteArray fileBytes(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
     static int storedValues()
@@ -162,6 +169,8 @@ struct BadKeyCase {
     std::function<void(TRegistry&)> rewrite;  // none: the value is missing
 };
 
+// Nothing is deleted without a copy: the file as it was is kept as the
+// backup, and standard error names the value that could not be read.
 TEST_F(MountSettings, UnreadableKeyIsDeletedAndTheDefaultsApply)
 {
     const BadKeyCase cases[] = {
@@ -200,9 +209,23 @@ TEST_F(MountSettings, UnreadableKeyIsDeletedAndTheDefaultsApply)
                     c.rewrite(r);
                 EXPECT_EQ(r.ValueExists(c.value), bool(c.rewrite));
             });
+        const QByteArray before = fileBytes(TRegistry::FilePath());
+        QFile::remove(TRegistry::FilePath() + ".bak");
+        testing::internal::CaptureStderr();
         createWindow();
+        const std::string said = testing::internal::GetCapturedStderr();
         expectFirstRunDefaults();
         EXPECT_TRUE(desktop.errors.isEmpty());
+        if (!c.value) {
+            // A first run's empty key holds nothing to keep.
+            EXPECT_EQ(said, "");
+            EXPECT_FALSE(QFile::exists(TRegistry::FilePath() + ".bak"));
+        } else {
+            EXPECT_EQ(fileBytes(TRegistry::FilePath() + ".bak"), before);
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+            EXPECT_NE(said.find("'" + std::string(c.value) + "'"), std::string::npos) << said;
+            EXPECT_NE(said.find("registry.reg.bak"), std::string::npos) << said;
+        }
         destroyWindow();
         TRegistry().DeleteKey(OruvanNetMountKey);
     }

@@ -1,6 +1,6 @@
 // The settings file on disk: one that cannot be read is left alone, exports
-// of the registry editor read, lines the reader drops survive in a backup,
-// and the file is read and parsed again only when it changed.
+// of the registry editor read, every line the reader drops survives in a
+// backup, and the file is read and parsed again only when it changed.
 
 #include "platform/Registry.h"
 #include "platform/RegistryStore.h"
@@ -171,7 +171,7 @@ TEST(RegistryFile, AnExportOfTheRegistryEditorInUtf16IsReadAndWrittenBackAsUtf8)
     EXPECT_TRUE(written.contains(QString("\"GridSquare\"=\"Grüße – 北 DM12jw\"\n").toUtf8()));
     EXPECT_EQ(TRegistry().KeyExists(kMount), true);
     EXPECT_EQ(reg.ReadInteger("MountType"), 1);
-    EXPECT_EQ(folder(), QStringList{"registry.reg"}) << "nothing was dropped: no backup";
+    EXPECT_EQ(folder(), (QStringList{"registry.reg", "registry.reg.lock"})) << "nothing was dropped: no backup";
 }
 
 TEST(RegistryFile, ARewriteThatDropsLinesKeepsTheOldFileBesideIt)
@@ -204,15 +204,13 @@ TEST(RegistryFile, ARewriteThatDropsLinesKeepsTheOldFileBesideIt)
         EXPECT_FALSE(bytesOf(file()).contains(c.line));
         EXPECT_EQ(reg.ReadInteger("MountType"), 1);
         EXPECT_EQ(reg.ReadInteger("ZoneWidth"), 14);
-        EXPECT_EQ(folder(), (QStringList{"registry.reg", "registry.reg.bak"}));
+        EXPECT_EQ(folder(), (QStringList{"registry.reg", "registry.reg.bak", "registry.reg.lock"}));
     }
 }
 
-TEST(RegistryFile, TheBackupOfAnEarlierRunIsReplacedOnceARun)
+TEST(RegistryFile, ALineAddedWhileTheProgramRunsIsBackedUpBeforeARewriteDropsIt)
 {
     TempConfigHome home;
-    writeFile("from an earlier run");
-    QFile::rename(file(), file() + ".bak");
     const QByteArray first = kFull + "; first\n";
     writeFile(first);
     TRegistry reg;
@@ -220,9 +218,92 @@ TEST(RegistryFile, TheBackupOfAnEarlierRunIsReplacedOnceARun)
     reg.WriteInteger("ZoneWidth", 12);
     EXPECT_EQ(bytesOf(file() + ".bak"), first);
 
-    writeFile(bytesOf(file()) + "; second\n");
+    // Values that the program writes are no lines of the operator's.
     reg.WriteInteger("ZoneWidth", 14);
-    EXPECT_EQ(bytesOf(file() + ".bak"), first) << "the file as this run first found it";
+    EXPECT_EQ(bytesOf(file() + ".bak"), first);
+
+    // The operator adds a comment while the program runs, then changes a setting.
+    const QByteArray second = bytesOf(file()) + "; second\n";
+    writeFile(second);
+    reg.WriteInteger("ZoneWidth", 16);
+    const QByteArray backup = bytesOf(file() + ".bak");
+    EXPECT_TRUE(backup.startsWith(second)) << backup.toStdString();
+    EXPECT_TRUE(backup.contains("\n; first\n")) << "the earlier backup's comment goes on with it";
+    EXPECT_EQ(reg.ReadInteger("ZoneWidth"), 16);
+    EXPECT_FALSE(bytesOf(file()).contains(";"));
+
+    // Once more: the renewed backup holds all three, each once.
+    writeFile(bytesOf(file()) + "; third\n");
+    reg.WriteInteger("ZoneWidth", 18);
+    const QByteArray third = bytesOf(file() + ".bak");
+    for (const char* line : {"; first\n", "; second\n", "; third\n"})
+        EXPECT_EQ(third.count(line), 1) << line;
+}
+
+TEST(RegistryFile, ABackupThatHoldsTheDroppedLinesIsLeftAsItIs)
+{
+    TempConfigHome home;
+    const QByteArray earlier = "an older copy\n; kept\n\"ElStop\"=dword:5zz\n";
+    writeFile(earlier);
+    QFile::rename(file(), file() + ".bak");
+    QByteArray now = kFull;
+    now.insert(now.indexOf("\"MountType\""), "; kept\n\"ElStop\"=dword:5zz\n");
+    writeFile(now);
+
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(kMount, false));
+    reg.WriteInteger("ZoneWidth", 12);
+    EXPECT_EQ(bytesOf(file() + ".bak"), earlier);
+    EXPECT_EQ(reg.ReadInteger("ElStop"), 0x50);
+}
+
+TEST(RegistryFile, ARenewedBackupOfAnExportInUtf16StaysUtf16)
+{
+    TempConfigHome home;
+    writeFile("; from the first export\n");
+    QFile::rename(file(), file() + ".bak");
+    const QString text = "Windows Registry Editor Version 5.00\r\n\r\n"
+                         "[HKEY_CURRENT_USER\\SOFTWARE\\Oruvan Net\\Mount]\r\n"
+                         "; Grüße\r\n"
+                         "\"MountType\"=dword:00000001\r\n";
+    const QByteArray bytes = platform::testing::RegistryEditorExport(text);
+    writeFile(bytes);
+
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(kMount, false));
+    reg.WriteInteger("ZoneWidth", 12);
+    const QByteArray backup = bytesOf(file() + ".bak");
+    EXPECT_TRUE(backup.startsWith(bytes));
+    EXPECT_EQ(backup.mid(bytes.size()),
+              platform::testing::RegistryEditorExport("\n; Lines of an earlier backup that this file no longer holds:\n"
+                                                      "; from the first export\n")
+                  .mid(2));
+}
+
+TEST(RegistryFile, AnUnreadableKeyIsResetOnlyWhenTheFileCanBeKept)
+{
+    TempConfigHome home;
+    writeFile(kFull);
+    ASSERT_TRUE(QDir().mkpath(file() + ".bak"));  // a folder where the backup belongs
+    const ERegistryException error("Invalid data type for 'Top'");
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(kAntenna, false));
+    testing::internal::CaptureStderr();
+    ResetUnreadableKey(reg, error);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(bytesOf(file()), kFull) << "nothing deleted without a copy";
+    EXPECT_NE(said.find("(Invalid data type for 'Top'), and the file cannot be kept as"), std::string::npos) << said;
+
+    ASSERT_TRUE(QDir().rmdir(file() + ".bak"));
+    ASSERT_TRUE(reg.OpenKey(kAntenna, false));
+    testing::internal::CaptureStderr();
+    ResetUnreadableKey(reg, error);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "The settings under \\SOFTWARE\\Oruvan Net\\Antenna cannot be read (Invalid data type for 'Top'); "
+              "they are reset to the defaults, and the file as it was is kept as " + (file() + ".bak").toStdString() + ".\n");
+    EXPECT_EQ(bytesOf(file() + ".bak"), kFull);
+    EXPECT_FALSE(reg.KeyExists(kAntenna));
+    EXPECT_TRUE(reg.KeyExists(kMount));
 }
 
 // What both windows read at start.

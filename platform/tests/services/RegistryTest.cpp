@@ -209,7 +209,7 @@ TEST_F(RegistryTest, EveryWriteReplacesTheFileAndLeavesNoTemporaryFile)
     reg.WriteInteger("A", 2);
     reg.WriteString("B", "line\nbreak");
     const QDir dir(home.path() + "/antenna");
-    EXPECT_EQ(dir.entryList(QDir::Files | QDir::Hidden), QStringList{"registry.reg"});
+    EXPECT_EQ(dir.entryList(QDir::Files | QDir::Hidden), (QStringList{"registry.reg", "registry.reg.lock"}));
     EXPECT_EQ(fileText().count("\"A\"="), 1);
     TRegistry other;
     ASSERT_TRUE(other.OpenKey(kMount, false));
