@@ -107,11 +107,13 @@ TEST_F(RunEndToEnd, RunHomesPointsSwitchesTheFilterAndOffShutsTheLine)
     w->ndlElYellow->setValue(30);
     EXPECT_DOUBLE_EQ(w->getAzMotorRed(), 75);
     EXPECT_NEAR(w->getElMotorRed(), 30, 1e-9);
+    // A tick reads the positions before the move-done bits, so one tick can
+    // show "Go Home" with a position read a moment before the motor stopped:
+    // wait for the tick that reads the stopped motor too.
     ASSERT_TRUE(waitFor([&] {
         return station->counter(3) == 75 * 628 && station->counter(2) == 30 * 1321 &&
-               w->ledHome->Caption() == "Go Home";
-    })) << station->counter(3) << " " << station->counter(2);
-    EXPECT_DOUBLE_EQ(w->gAzMotor->Value(), 75);
+               w->ledHome->Caption() == "Go Home" && w->gAzMotor->Value() == 75;
+    })) << station->counter(3) << " " << station->counter(2) << " " << w->gAzMotor->Value();
     EXPECT_DOUBLE_EQ(w->ndlAzGreen->Value(), 100);
     EXPECT_DOUBLE_EQ(w->ndlElGreen->Value(), 30);
     EXPECT_EQ(w->sbAntenna->PanelText(CsbAzStatus), "Move Done");
