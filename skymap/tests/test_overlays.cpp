@@ -2,6 +2,7 @@
 #include "SkyMapFixture.h"
 
 #include <QFontMetrics>
+#include <cmath>
 
 namespace {
 
@@ -165,6 +166,132 @@ TEST_F(Overlays, EqualLimitsLeaveEachZoneEdgeASinglePoint)
     w->DrawSearchArea();
     EXPECT_FALSE(white(pixelOfAzEl(175, 60)));
     EXPECT_TRUE(white(pixelOfAzEl(175, 40)));
+}
+
+struct LimitsAndZone {
+    const char* name;
+    double centre, width;
+    double elStart, elStop;
+};
+void PrintTo(const LimitsAndZone& z, std::ostream* os) { *os << z.name; }
+
+class ZoneSettings : public Overlays, public ::testing::WithParamInterface<LimitsAndZone> {
+protected:
+    void set(const LimitsAndZone& z)
+    {
+        m->ndlZone->setValue(z.centre);
+        m->nsZoneWidth->setValue(z.width);
+        m->nsElStop->setValue(1e9);  // out of the cross-check's way
+        m->nsElStart->setValue(z.elStart);
+        m->nsElStop->setValue(z.elStop);
+        ASSERT_EQ(m->getElStart(), float(z.elStart));
+        ASSERT_EQ(m->getElStop(), float(z.elStop));
+    }
+
+    // The zone as plain loops over whole degrees draw it, unbounded: along
+    // each limit from the lower edge to the upper, then each edge from the
+    // upper limit down to the lower, under the jump rule.
+    void drawZoneByTheDegree()
+    {
+        TCanvas* c = w->imgSkyMap->Canvas();
+        skymap::JumpRule rule(0);
+        const auto start = [&](float az, float el) {
+            const QPoint p = pixelOfAzEl(az, el);
+            c->MoveTo(p.x(), p.y());
+            rule = skymap::JumpRule(p.x());
+        };
+        const auto to = [&](float az, float el) {
+            const QPoint p = pixelOfAzEl(az, el);
+            if (rule.drawsTo(p.x())) c->LineTo(p.x(), p.y());
+            else c->MoveTo(p.x(), p.y());
+        };
+        const int azFrom = int(std::trunc(m->getAzStop())), azTo = int(std::trunc(m->getAzStart()));
+        for (const float limit : {m->getElStart(), m->getElStop()}) {
+            start(float(azFrom), limit);
+            for (int X = azFrom + 1; X <= azTo; ++X) to(float(X), limit);
+        }
+        const int elFrom = int(std::trunc(m->getElStop())), elTo = int(std::trunc(m->getElStart()));
+        for (const float edge : {m->getAzStop(), m->getAzStart()}) {
+            start(edge, m->getElStop());
+            for (int X = elFrom; X >= elTo; --X) to(edge, float(X));
+        }
+    }
+
+    // The clock readings of one redraw: one per conversion and per reading
+    // of the time.
+    int readingsOfARedraw()
+    {
+        astro::SteppedUtcClock counting(astro::makeUtc(2024, 3, 20, 21, 30, 0), {});
+        astro::ScopedUtcClock scoped(counting);
+        w->DrawSearchArea();
+        return counting.readings();
+    }
+};
+
+class SaneZones : public ZoneSettings {};
+
+TEST_P(SaneZones, AreDrawnPixelForPixelAsOneStepPerWholeDegree)
+{
+    set(GetParam());
+    pointAntennaAt(150, 40);
+    w->setStarRa(6);
+    w->setStarDEC(20);
+    w->DrawSearchArea();
+    const QImage drawn = w->imgSkyMap->Picture().copy();
+
+    w->Refresh();
+    w->DrawL4L5();
+    w->DrawStar();
+    w->DrawAntenna();
+    w->DrawSunrise(m->getElStart());
+    drawZoneByTheDegree();
+    EXPECT_TRUE(w->imgSkyMap->Picture() == drawn);
+}
+
+INSTANTIATE_TEST_SUITE_P(Zones, SaneZones, ::testing::Values(
+    LimitsAndZone{"Laid", 180, 10, 9, 90},
+    LimitsAndZone{"StraddlingNorth", 2, 10, 9, 90},
+    LimitsAndZone{"BelowTheHorizon", 260, 30, -5.5, 45.5},
+    LimitsAndZone{"WholeTurnAndWholeChart", 90, 360, -90, 90},
+    LimitsAndZone{"EqualLimits", 0, 10, 40, 40},
+    LimitsAndZone{"NegativeWidth", 180, -20, 9, 90}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class HugeZones : public ZoneSettings {};
+
+TEST_P(HugeZones, CostNoMoreThanTheWholeChartAndAWholeTurn)
+{
+    set({"", 180, 360, -90, 90});
+    const int most = readingsOfARedraw();
+    set(GetParam());
+    // A step per degree would read the clock ten million times, for seconds.
+    EXPECT_LE(readingsOfARedraw(), most);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, HugeZones, ::testing::Values(
+    LimitsAndZone{"ElStartMinus1e7", 180, 10, -1e7, 90},
+    LimitsAndZone{"ElStop1e7", 180, 10, 9, 1e7},
+    LimitsAndZone{"Width1e7", 180, 1e7, 9, 90},
+    LimitsAndZone{"AllAt1e9", 180, 1e9, -1e9, 1e9},
+    LimitsAndZone{"WidthBeyondThe32BitRange", 180, 1e12, 9, 90}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ZoneSettings, LimitsBeyondTheZenithAndTheNadirAreDrawnThere)
+{
+    set({"", 180, 10, -90, 90});
+    w->DrawSearchArea();
+    const QImage atTheEnds = w->imgSkyMap->Picture().copy();
+    set({"", 180, 10, -1e7, 1e7});
+    w->DrawSearchArea();
+    EXPECT_TRUE(w->imgSkyMap->Picture() == atTheEnds);
+}
+
+TEST_F(ZoneSettings, AZoneWiderThanATurnClosesAlongTheWholeUpperLimit)
+{
+    set({"", 180, 1e7, 9, 60});
+    w->DrawSearchArea();
+    for (float az = 0; az < 360; az += 30)
+        EXPECT_TRUE(whiteNear(pixelOfAzEl(az, 60))) << az;
 }
 
 struct LabelCase {
