@@ -99,9 +99,10 @@ BeamBoxes beamBoxes(int antX, int bwx1, int bwy1, int bwx2, int bwy2, int chartW
     b.box[0] = {std::min(x1, x2), std::min(bwy1, bwy2), std::max(x1, x2), std::max(bwy1, bwy2)};
     b.count = 1;
     const Box& first = b.box[0];
+    // Column chartWidth is already one past the last.
     if (first.x1 < 0)
         b.box[b.count++] = {first.x1 + chartWidth, first.y1, first.x2 + chartWidth, first.y2};
-    else if (first.x2 > chartWidth)
+    else if (first.x2 >= chartWidth)
         b.box[b.count++] = {first.x1 - chartWidth, first.y1, first.x2 - chartWidth, first.y2};
     return b;
 }

@@ -213,7 +213,9 @@ INSTANTIATE_TEST_SUITE_P(Beams, BeamBoxTest, ::testing::Values(
              {-17, 100, 14, 120}, {925, 100, 956, 120}},
     BeamCase{"AntennaOnColumn942", 942, 930, 100, 12, 120, 2,
              {930, 100, 954, 120}, {-12, 100, 12, 120}},
-    BeamCase{"TouchingTheRightEdge", 935, 928, 100, 942, 120, 1, {928, 100, 942, 120}, {}}),
+    BeamCase{"TouchingTheRightEdge", 935, 928, 100, 942, 120, 2, {928, 100, 942, 120}, {-14, 100, 0, 120}},
+    BeamCase{"EndingOnTheLastColumn", 935, 928, 100, 941, 120, 1, {928, 100, 941, 120}, {}},
+    BeamCase{"StartingOnTheFirstColumn", 7, 0, 100, 14, 120, 1, {0, 100, 14, 120}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
