@@ -2,6 +2,7 @@
 #include "SkyMapFixture.h"
 
 #include <QFontMetrics>
+#include <QPainter>
 #include <cmath>
 
 namespace {
@@ -47,6 +48,7 @@ TEST_P(AntennaOverlay, IsAnOpenPlusInsideTheBeamsBoxAWholeBeamWidthEachWay)
 {
     const auto [az, el] = GetParam();
     pointAntennaAt(az, el);
+    m->nsDishDia->setValue(1.0);  // a beam of 12 degrees: its box lies beyond the cross's arms
     w->Refresh();
     w->DrawAntenna();
     const QPoint c = pixelOfAzEl(az, el);
@@ -63,6 +65,8 @@ TEST_P(AntennaOverlay, IsAnOpenPlusInsideTheBeamsBoxAWholeBeamWidthEachWay)
     const int y1 = pixelOfAzEl(az, el - hpbw).y(), y2 = pixelOfAzEl(az, el + hpbw).y();
     const QRect box = QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2)));
     const QPoint mid = box.center();
+    ASSERT_GT(std::min({c.x() - box.left(), box.right() - c.x(), c.y() - box.top(), box.bottom() - c.y()}), 8)
+        << "a box end within the cross's reach shows nothing of the box";
     EXPECT_TRUE(whiteNear({box.left(), mid.y()}));
     EXPECT_TRUE(whiteNear({box.right(), mid.y()}));
     EXPECT_TRUE(whiteNear({mid.x(), box.top()}));
@@ -112,6 +116,57 @@ TEST_F(Overlays, TheLimitCurvePassesThroughTheSkyAtTheLowerLimitAndBreaksAtRaZer
     ASSERT_GT(whiteCount(0, 20), 0);
     ASSERT_GT(whiteCount(921, 941), 0) << "the curve crosses RA 0 h";
     EXPECT_LE(widestWhiteRun(), 101) << "no stroke across the chart";
+}
+
+TEST_F(Overlays, TheLimitCurveOpensOnColumn942AtTheDecOfTheZonesUpperEdgeOnTheLowerLimit)
+{
+    // An hour at which azimuth 941 (221) lies a few pixels left of RA 0 h,
+    // so the curve's first step is drawn.
+    clock.set(astro::makeUtc(2024, 3, 20, 15, 0, 0));
+    const QPoint first = pixelOfAzEl(941, 9);
+    ASSERT_GE(first.x(), 900);
+    float ra, dec;
+    AzElToRaDec(m->getAzStart(), m->getElStart(), lat, lon, ra, dec);
+    const QPoint start(942, pixelOfRaDec(0, dec).y());
+    ASSERT_GT(std::abs(start.y() - first.y()), 10) << "a step that shows where it starts";
+
+    w->Refresh();
+    w->imgSkyMap->Canvas()->setPenColor(clSkyWhite);
+    w->DrawSunrise(m->getElStart());
+    QImage step(942, 485, QImage::Format_RGB32);
+    step.fill(Qt::black);
+    {
+        QPainter p(&step);
+        p.setPen(QPen(Qt::white, 0));
+        p.drawLine(start, first);
+    }
+    for (int y = 0; y < 485; ++y)
+        for (int x = 0; x < 942; ++x)
+            if (step.pixel(x, y) == qRgb(255, 255, 255)) {
+                EXPECT_TRUE(white(x, y)) << x << "," << y;
+            }
+}
+
+TEST_F(Overlays, TheRedrawDrawsTheLabelsAfterTheEraseAndBeforeTheStar)
+{
+    // " L4 " stands where the sun will be on 20 May (the Labels cases); the
+    // star is put in the middle of its box.
+    const TEquatorialStarLoc sun = getSunPosition({2024, 5, 20, 18, 31, 31, 0});
+    const QPoint label = pixelOfRaDec(sun.RA, sun.DEC);
+    const QFontMetrics metrics(QFont(), &w->imgSkyMap->Picture());
+    const QRect box(label, QSize(metrics.horizontalAdvance(" L4 "), metrics.height()));
+    float ra, dec;
+    w->PicCoorToRealCoor(box.center().x(), box.center().y() + 1, ra, dec);
+    w->setStarRa(ra);
+    w->setStarDEC(dec);
+    const QPoint star = pixelOfRaDec(ra, dec);
+    ASSERT_TRUE(box.contains(star + QPoint(2, 2)) && box.contains(star - QPoint(2, 2)));
+
+    w->DrawSearchArea();
+    EXPECT_TRUE(yellow(label.x(), label.y())) << "the label on the erased chart";
+    // The box holds only yellow and the black text.
+    EXPECT_TRUE(white(star.x() + 2, star.y() + 2)) << "the star over the label";
+    EXPECT_TRUE(white(star.x() - 2, star.y() - 2));
 }
 
 TEST_F(Overlays, WithTheLowerLimitAtZeroTheCurveIsTheHorizon)
