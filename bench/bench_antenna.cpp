@@ -5,12 +5,15 @@
 
 #include "app/Antenna.h"
 #include "app/uAntenna.h"
+#include "astro/uTime.h"
 #include "motor/ServoNet.h"
 #include "motor/emulator/PtyServer.h"
 #include "motor/rotor/Rotor.h"
 #include "mount/uMount.h"
 #include "platform/Application.h"
+#include "platform/Controls.h"
 #include "platform/testing/TestDesktop.h"
+#include "skymap/uSkyMap.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -71,21 +74,45 @@ long residentKiB()
     return -1;
 }
 
+// Points the antenna at a star through tracking and waits, ticking, until
+// both axes rest on it with the lock lamp lime.
+bool trackToRest(TfrmAntenna& w)
+{
+    float ra, dec;
+    AzElToRaDec(120, 45, frmMount->FLatitude, frmMount->FLongitude, ra, dec);
+    frmSkyMap->setStarRa(ra);
+    frmSkyMap->setStarDEC(dec);
+    frmSkyMap->setSearching(true);
+    for (int settle = 0; settle < 100000; ++settle) {
+        w.tmrStatusTimer(nullptr);
+        if (w.ledHome->Caption() == "Go Home" && frmSkyMap->ledLocked->ColorOn == clSkyLime)
+            return true;
+    }
+    return false;
+}
+
 // Arg 1: the main window shown, and the repaint that the tick causes
 // counted with it (offscreen). Arg 2: shown, with both axes at rest, where a
-// tick changes no more than the status LED.
+// tick changes no more than the status LED. Arg 3: as 2, with the sky map
+// shown too and tracking a star, the antenna resting on it.
 void SimTick(benchmark::State& state)
 {
     const bool shown = state.range(0) != 0;
-    const bool atRest = state.range(0) == 2;
+    const bool atRest = state.range(0) >= 2;
+    const bool tracking = state.range(0) == 3;
     Program p;
     TfrmAntenna& w = p.w();
     if (shown) {
         w.show();
+        if (tracking) frmSkyMap->show();
         QCoreApplication::processEvents();
     }
     p.clickSwitch(2);
     w.tmrStatus->setEnabled(false);  // ticks are driven here
+    if (tracking && !trackToRest(w)) {
+        state.SkipWithError("the antenna did not come to rest on the star");
+        return;
+    }
     for (int settle = 0; atRest && settle < 100000 && w.ledHome->Caption() != "Go Home"; ++settle)
         w.tmrStatusTimer(nullptr);
     if (shown) QCoreApplication::processEvents();
@@ -106,7 +133,7 @@ void SimTick(benchmark::State& state)
     state.counters["median_us"] = median;
     state.counters["share_of_5ms_pct"] = median / 5000.0 * 100.0;
 }
-BENCHMARK(SimTick)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SimTick)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 void RunTick(benchmark::State& state)
 {

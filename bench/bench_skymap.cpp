@@ -1,8 +1,9 @@
 // One sky map redraw, as the status tick makes it every 5 ms in Sim: about
 // 1,100 conversions each reading the clock, the copy of the clean chart and
 // the strokes; hidden and shown. Beside it the floor: the same copy and the
-// same conversions with their pixel mapping, drawing nothing. The summary
-// prints the medians and the redraw's ratio to the floor.
+// same conversions with their pixel mapping, drawing nothing, measured first
+// and in a clean vector state, so that nothing the drawing leaves behind
+// slows it. The summary prints the medians and each redraw's ratio to it.
 #include <benchmark/benchmark.h>
 
 #include "app/Antenna.h"
@@ -10,6 +11,7 @@
 #include "mount/uMount.h"
 #include "platform/Application.h"
 #include "platform/NumEdit.h"
+#include "skymap/VectorState.h"
 #include "skymap/uSkyMap.h"
 
 #include <QApplication>
@@ -18,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -77,6 +80,8 @@ void BM_Floor_CopyAndConversions(benchmark::State& state)
 {
     QImage& shown = frmSkyMap->imgSkyMap->Picture();
     const QImage& clean = frmSkyMap->imgTemp->Picture();
+    // Whatever painted before (the windows' creation) leaves nothing here.
+    skymap::clearUpperVectorState();
     for (auto _ : state) {
         std::memcpy(shown.bits(), clean.constBits(), static_cast<size_t>(clean.sizeInBytes()));
         benchmark::ClobberMemory();
@@ -84,10 +89,11 @@ void BM_Floor_CopyAndConversions(benchmark::State& state)
     }
 }
 
+// The floor first: the benchmarks run in this order.
+BENCHMARK(BM_Floor_CopyAndConversions)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_DrawSearchArea_Hidden)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_DrawSearchArea_Shown)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_DrawSearchArea_ShownAndPainted)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Floor_CopyAndConversions)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 // Keeps the medians for the summary.
 class MedianReporter : public benchmark::ConsoleReporter {
@@ -123,16 +129,18 @@ int main(int argc, char** argv)
         const auto it = m.find(name);
         return it == m.end() ? 0.0 : it->second;
     };
-    const double hidden = get("BM_DrawSearchArea_Hidden");
-    const double shown = get("BM_DrawSearchArea_Shown");
-    const double painted = get("BM_DrawSearchArea_ShownAndPainted");
     const double floor = get("BM_Floor_CopyAndConversions");
-    if (hidden > 0 && floor > 0) {
-        std::printf("\nredraw median: hidden %.3f ms, shown %.3f ms, shown with its repaint %.3f ms; "
-                    "floor %.3f ms\n", hidden, shown, painted, floor);
-        std::printf("ratio to the floor: hidden %.2f, shown %.2f, shown with its repaint %.2f "
-                    "(goal: under 0.5 ms and within 1.5)\n",
-                    hidden / floor, shown / floor, painted / floor);
+    if (floor > 0) {
+        std::printf("\nfloor median %.3f ms\n", floor);
+        const std::pair<const char*, const char*> redraws[] = {
+            {"BM_DrawSearchArea_Hidden", "hidden"},
+            {"BM_DrawSearchArea_Shown", "shown"},
+            {"BM_DrawSearchArea_ShownAndPainted", "shown with its repaint"},
+        };
+        for (const auto& [name, label] : redraws)
+            if (const double t = get(name); t > 0)
+                std::printf("redraw %s: median %.3f ms, %.2f x the floor\n", label, t, t / floor);
+        std::printf("(goal: under 0.5 ms and within 1.5 x the floor)\n");
     }
     Application->DestroyForms();
     benchmark::Shutdown();

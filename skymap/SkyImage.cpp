@@ -1,6 +1,7 @@
 #include "skymap/SkyImage.h"
 
 #include "platform/Application.h"
+#include "skymap/VectorState.h"
 
 #include <QMouseEvent>
 #include <algorithm>
@@ -53,6 +54,13 @@ QPainter& TCanvas::painter()
     return *open;
 }
 
+template <class Painting>
+void TCanvas::paint(Painting&& painting)
+{
+    painting(painter());
+    skymap::clearUpperVectorState();
+}
+
 void TCanvas::setPenColor(const QColor& c)
 {
     pen = c;
@@ -68,36 +76,38 @@ void TCanvas::LineTo(int x, int y)
     if (picture.format() == QImage::Format_RGB32 && inside.contains(pos) && inside.contains(to))
         plotLine(picture, pos, to, pen.rgb() | 0xff000000u);
     else
-        painter().drawLine(pos, to);
+        paint([&](QPainter& p) { p.drawLine(pos, to); });
     pos = to;
 }
 
 void TCanvas::Ellipse(int x1, int y1, int x2, int y2)
 {
-    QPainter& p = painter();
-    p.setBrush(Qt::NoBrush);
-    p.drawEllipse(QRectF(x1, y1, x2 - x1, y2 - y1));
+    paint([&](QPainter& p) {
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QRectF(x1, y1, x2 - x1, y2 - y1));
+    });
 }
 
 void TCanvas::TextOut(int x, int y, const QString& text)
 {
-    QPainter& p = painter();
-    const auto drawn = std::find_if(labels.begin(), labels.end(),
-                                    [&](const Label& l) { return l.text == text && l.brush == brush.rgb(); });
-    if (drawn != labels.end()) {
-        p.drawImage(x, y, drawn->image);
-        return;
-    }
-    const QFontMetrics metrics(p.font());
-    QImage box(metrics.horizontalAdvance(text), metrics.height(), QImage::Format_RGB32);
-    box.fill(brush);
-    QPainter t(&box);
-    t.setFont(p.font());
-    t.setPen(Qt::black);
-    t.drawText(QPoint(0, metrics.ascent()), text);
-    t.end();
-    p.drawImage(x, y, box);
-    labels.push_back({text, brush.rgb(), box});
+    paint([&](QPainter& p) {
+        const auto drawn = std::find_if(labels.begin(), labels.end(),
+                                        [&](const Label& l) { return l.text == text && l.brush == brush.rgb(); });
+        if (drawn != labels.end()) {
+            p.drawImage(x, y, drawn->image);
+            return;
+        }
+        const QFontMetrics metrics(p.font());
+        QImage box(metrics.horizontalAdvance(text), metrics.height(), QImage::Format_RGB32);
+        box.fill(brush);
+        QPainter t(&box);
+        t.setFont(p.font());
+        t.setPen(Qt::black);
+        t.drawText(QPoint(0, metrics.ascent()), text);
+        t.end();
+        p.drawImage(x, y, box);
+        labels.push_back({text, brush.rgb(), box});
+    });
 }
 
 void TCanvas::Draw(const QImage& source)
@@ -107,7 +117,7 @@ void TCanvas::Draw(const QImage& source)
         std::memcpy(picture.bits(), source.constBits(), static_cast<size_t>(source.sizeInBytes()));
         return;
     }
-    painter().drawImage(0, 0, source);
+    paint([&](QPainter& p) { p.drawImage(0, 0, source); });
 }
 
 void TCanvas::End()

@@ -47,6 +47,9 @@ public:
 
 private:
     QPainter& painter();
+    // Paints through Qt and leaves the vector state clean (VectorState.h).
+    template <class Painting>
+    void paint(Painting&& painting);
     QImage& picture;
     // Texts drawn before, each on its box, ready to copy.
     struct Label {

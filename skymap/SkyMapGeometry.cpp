@@ -19,6 +19,12 @@ int truncToInt(double v)
     return static_cast<int>(v);
 }
 
+// Trunc toward zero, far beyond any turn for values past the 64-bit range.
+long long wholeDegrees(float v)
+{
+    return static_cast<long long>(std::clamp(std::trunc(v), -1e15f, 1e15f));
+}
+
 }  // namespace
 
 ChartScale chartScale(int width, int height)
@@ -56,6 +62,28 @@ bool JumpRule::drawsTo(int x)
     return draws;
 }
 
+float chartElevation(float el)
+{
+    return std::clamp(el, -90.0f, 90.0f);
+}
+
+DegreeSteps edgeElevations(float top, float bottom)
+{
+    if (std::isnan(top) || std::isnan(bottom)) return {0, 1};
+    const long long first = wholeDegrees(top), last = wholeDegrees(bottom);
+    if (first < last) return {first, last};
+    return {std::clamp(first, -90LL, 90LL), std::clamp(last, -90LL, 90LL)};
+}
+
+DegreeSteps closingAzimuths(float lower, float upper)
+{
+    if (std::isnan(lower) || std::isnan(upper)) return {1, 0};
+    const long long first = wholeDegrees(lower), last = wholeDegrees(upper);
+    if (last - first <= 360) return {first, last};
+    const long long turnStart = (first % 360 + 360) % 360;
+    return {turnStart, turnStart + 360};
+}
+
 BeamBoxes beamBoxes(int antX, int bwx1, int bwy1, int bwx2, int bwy2, int chartWidth)
 {
     const auto nearAntenna = [&](int x) {
@@ -71,9 +99,10 @@ BeamBoxes beamBoxes(int antX, int bwx1, int bwy1, int bwx2, int bwy2, int chartW
     b.box[0] = {std::min(x1, x2), std::min(bwy1, bwy2), std::max(x1, x2), std::max(bwy1, bwy2)};
     b.count = 1;
     const Box& first = b.box[0];
+    // Column chartWidth is already one past the last.
     if (first.x1 < 0)
         b.box[b.count++] = {first.x1 + chartWidth, first.y1, first.x2 + chartWidth, first.y2};
-    else if (first.x2 > chartWidth)
+    else if (first.x2 >= chartWidth)
         b.box[b.count++] = {first.x1 - chartWidth, first.y1, first.x2 - chartWidth, first.y2};
     return b;
 }

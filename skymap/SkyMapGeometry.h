@@ -40,6 +40,24 @@ private:
     int lastX;
 };
 
+// The chart shows elevations from -90 (the nadir) to 90 (the zenith); a
+// limit beyond them, which the mount window takes as typed, is drawn there.
+float chartElevation(float el);
+
+// Whole degrees a curve steps through, `first` to `last` inclusive; empty
+// when it would have to step the other way.
+struct DegreeSteps {
+    long long first, last;
+    bool operator==(const DegreeSteps&) const = default;
+};
+// A zone edge's elevations, from Trunc(top) down to Trunc(bottom), within
+// -90 to 90.
+DegreeSteps edgeElevations(float top, float bottom);
+// A closing pass's azimuths, from Trunc(lower) up to Trunc(upper). A zone
+// wider than a turn is the whole horizon: one turn is drawn, from the lower
+// edge's direction within 0 to 360, so the work stays bounded.
+DegreeSteps closingAzimuths(float lower, float upper);
+
 // A box from (x1, y1) to (x2, y2), x1 <= x2 and y1 <= y2.
 struct Box {
     int x1, y1, x2, y2;

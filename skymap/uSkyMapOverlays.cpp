@@ -139,8 +139,8 @@ void TfrmSkyMap::DrawSunrise(float ElMin)
     // Opens on the right edge at the DEC of the zone's upper edge on the
     // lower limit, whatever ElMin is.
     float ra, dec;
-    AzElToRaDec(frmMount->getAzStart(), frmMount->getElStart(), frmMount->FLatitude, frmMount->FLongitude, ra,
-                dec);
+    AzElToRaDec(frmMount->getAzStart(), skymap::chartElevation(frmMount->getElStart()), frmMount->FLatitude,
+                frmMount->FLongitude, ra, dec);
     int x, y;
     RAToPix(0, x);
     DECToPix(dec, y);
@@ -148,34 +148,35 @@ void TfrmSkyMap::DrawSunrise(float ElMin)
     skymap::JumpRule rule(x);
     // 942 azimuths go round the horizon about 2.6 times; the later turns
     // fall on the first.
+    const float el = skymap::chartElevation(ElMin);
     for (int X = 941; X >= 0; --X)
-        curveTo(static_cast<float>(X), ElMin, rule);
+        curveTo(static_cast<float>(X), el, rule);
 }
 
 void TfrmSkyMap::drawZoneClosing()
 {
     // The zone's bottom and top between its edges, so that it shows as a
     // closed outline between the limits.
-    const int from = static_cast<int>(std::trunc(frmMount->getAzStop()));
-    const int to = static_cast<int>(std::trunc(frmMount->getAzStart()));
+    const skymap::DegreeSteps az = skymap::closingAzimuths(frmMount->getAzStop(), frmMount->getAzStart());
     skymap::JumpRule rule(0);
     for (const bool top : {false, true}) {
-        const auto limit = [top] { return top ? frmMount->getElStop() : frmMount->getElStart(); };
-        startCurve(static_cast<float>(from), limit(), rule);
-        for (int X = from + 1; X <= to; ++X)
+        const auto limit = [top] {
+            return skymap::chartElevation(top ? frmMount->getElStop() : frmMount->getElStart());
+        };
+        startCurve(static_cast<float>(az.first), limit(), rule);
+        for (long long X = az.first + 1; X <= az.last; ++X)
             curveTo(static_cast<float>(X), limit(), rule);
     }
 }
 
 void TfrmSkyMap::drawZoneEdges()
 {
-    const int from = static_cast<int>(std::trunc(frmMount->getElStop()));
-    const int to = static_cast<int>(std::trunc(frmMount->getElStart()));
+    const skymap::DegreeSteps el = skymap::edgeElevations(frmMount->getElStop(), frmMount->getElStart());
     skymap::JumpRule rule(0);
     for (const bool upper : {false, true}) {
         const auto edge = [upper] { return upper ? frmMount->getAzStart() : frmMount->getAzStop(); };
-        startCurve(edge(), frmMount->getElStop(), rule);
-        for (int X = from; X >= to; --X)
+        startCurve(edge(), skymap::chartElevation(frmMount->getElStop()), rule);
+        for (long long X = el.first; X >= el.last; --X)
             curveTo(edge(), static_cast<float>(X), rule);
     }
 }

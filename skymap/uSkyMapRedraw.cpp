@@ -9,11 +9,14 @@
 #include "platform/Controls.h"
 #include "platform/Formats.h"
 #include "platform/Switches.h"
+#include "skymap/VectorState.h"
 
 #include <cmath>
 
 void TfrmSkyMap::DrawSearchArea()
 {
+    // The windows' painting since the last tick leaves the state dirty.
+    skymap::clearUpperVectorState();
     Refresh();
     DrawL4L5();
     DrawStar();

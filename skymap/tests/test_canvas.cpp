@@ -3,6 +3,8 @@
 #include "skymap/SkyImage.h"
 
 #include <QPainter>
+#include <cpuid.h>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -60,6 +62,64 @@ TEST(CanvasLines, SetThePixelsAPaintersCosmeticPenSets)
         }
         EXPECT_TRUE(got == expected) << "(" << c.from.x() << ", " << c.from.y() << ") to (" << c.to.x() << ", "
                                      << c.to.y() << ")";
+    }
+}
+
+// Whether the upper halves of the vector registers are in use (XGETBV 1,
+// XINUSE bit 2), on a CPU that can tell.
+bool canSeeUpperState()
+{
+    unsigned a, b, c, d;
+    return __builtin_cpu_supports("avx") && __get_cpuid_count(0xd, 1, &a, &b, &c, &d) && (a & 4u);
+}
+__attribute__((target("xsave"))) bool upperStateInUse()
+{
+    return (__builtin_ia32_xgetbv(1) & 4u) != 0;
+}
+__attribute__((target("avx"))) void clearUpperState()
+{
+    __builtin_ia32_vzeroupper();
+}
+
+struct PaintingCase {
+    const char* name;
+    std::function<void(TCanvas&)> paint;
+};
+
+TEST(CanvasPainting, LeavesTheUpperVectorStateClean)
+{
+    if (!canSeeUpperState()) GTEST_SKIP() << "this CPU cannot show its vector state";
+    {
+        // Qt's own fill, which these calls end in, leaves the state dirty
+        // here; otherwise the test shows nothing.
+        QImage image = blankChart();
+        clearUpperState();
+        image.fill(Qt::red);
+        if (!upperStateInUse()) GTEST_SKIP() << "Qt's painting leaves the state clean on this CPU";
+    }
+    const PaintingCase cases[] = {
+        {"ellipse", [](TCanvas& c) { c.Ellipse(400, 200, 420, 216); }},
+        {"line leaving the picture",
+         [](TCanvas& c) {
+             c.MoveTo(930, 300);
+             c.LineTo(960, 200);
+         }},
+        {"text", [](TCanvas& c) { c.TextOut(100, 100, " L4 "); }},
+        {"the same text again",
+         [](TCanvas& c) {
+             c.TextOut(100, 100, " L4 ");
+             c.TextOut(300, 100, " L4 ");
+         }},
+        {"a picture of another format", [](TCanvas& c) { c.Draw(QImage(942, 485, QImage::Format_ARGB32)); }},
+    };
+    for (const PaintingCase& p : cases) {
+        QImage image = blankChart();
+        TCanvas canvas(image);
+        canvas.setPenColor(Qt::white);
+        QImage dirt = blankChart();
+        dirt.fill(Qt::red);  // as a window's painting leaves it
+        p.paint(canvas);
+        EXPECT_FALSE(upperStateInUse()) << p.name;
     }
 }
 

@@ -3,8 +3,16 @@
 #include "skymap/SkyMapGeometry.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
+#include <utility>
 
 namespace skymap {
+
+void PrintTo(const DegreeSteps& s, std::ostream* os)
+{
+    *os << "{" << s.first << ", " << s.last << "}";
+}
+
 namespace {
 
 const ChartScale chart = chartScale(942, 485);
@@ -119,6 +127,61 @@ TEST(JumpRule, DrawsStepsOfAHundredPixelsAcrossAndBreaksWiderOnes)
         EXPECT_EQ(rule.drawsTo(s.x), s.drawn) << s.x;
 }
 
+TEST(ChartElevation, KeepsTheChartsElevationsAndStopsOthersAtTheZenithOrTheNadir)
+{
+    const std::pair<float, float> cases[] = {
+        {9.0f, 9.0f}, {-90.0f, -90.0f}, {90.0f, 90.0f}, {-5.5f, -5.5f},
+        {90.5f, 90.0f}, {-1e7f, -90.0f}, {1e9f, 90.0f},
+    };
+    for (const auto& [el, shown] : cases)
+        EXPECT_EQ(chartElevation(el), shown) << el;
+}
+
+struct StepsCase {
+    const char* name;
+    float from, to;
+    DegreeSteps steps;
+};
+
+class EdgeElevations : public ::testing::TestWithParam<StepsCase> {};
+
+TEST_P(EdgeElevations, RunFromTheUpperLimitDownWithinTheChart)
+{
+    const StepsCase& c = GetParam();
+    EXPECT_EQ(edgeElevations(c.from, c.to), c.steps);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, EdgeElevations, ::testing::Values(
+    StepsCase{"Laid", 90, 9, {90, 9}},
+    StepsCase{"Fractions", 89.9f, 9.7f, {89, 9}},
+    StepsCase{"BelowTheHorizon", 45, -5.5f, {45, -5}},
+    StepsCase{"Equal", 40, 40, {40, 40}},
+    StepsCase{"WholeChart", 90, -90, {90, -90}},
+    StepsCase{"Huge", 1e7f, -1e7f, {90, -90}},
+    StepsCase{"HugeEnds", 1e38f, -1e38f, {90, -90}},
+    StepsCase{"BothAboveTheZenith", 200, 100, {90, 90}},
+    StepsCase{"Upside", 10, 20, {10, 20}}),  // no point: as before
+    [](const auto& info) { return std::string(info.param.name); });
+
+class ClosingAzimuths : public ::testing::TestWithParam<StepsCase> {};
+
+TEST_P(ClosingAzimuths, RunBetweenTheEdgesAndAtMostOneTurn)
+{
+    const StepsCase& c = GetParam();
+    EXPECT_EQ(closingAzimuths(c.from, c.to), c.steps);
+}
+
+INSTANTIATE_TEST_SUITE_P(Zones, ClosingAzimuths, ::testing::Values(
+    StepsCase{"South", 175, 185, {175, 185}},
+    StepsCase{"StraddlingNorth", -3, 7, {-3, 7}},
+    StepsCase{"OneTurn", 0, 360, {0, 360}},
+    StepsCase{"NegativeWidth", 185, 175, {185, 175}},  // no azimuth
+    StepsCase{"MoreThanATurn", -1, 361, {359, 719}},
+    StepsCase{"TenMillionWide", -4999820, 5000180, {220, 580}},
+    StepsCase{"BeyondThe32BitRange", -3.2e9f, 3.2e9f, {40, 400}},
+    StepsCase{"AtThe32BitEnd", 2147483648.0f, 2147483648.0f, {2147483648LL, 2147483648LL}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct BeamCase {
     const char* name;
     int antX, bwx1, bwy1, bwx2, bwy2;
@@ -150,7 +213,9 @@ INSTANTIATE_TEST_SUITE_P(Beams, BeamBoxTest, ::testing::Values(
              {-17, 100, 14, 120}, {925, 100, 956, 120}},
     BeamCase{"AntennaOnColumn942", 942, 930, 100, 12, 120, 2,
              {930, 100, 954, 120}, {-12, 100, 12, 120}},
-    BeamCase{"TouchingTheRightEdge", 935, 928, 100, 942, 120, 1, {928, 100, 942, 120}, {}}),
+    BeamCase{"TouchingTheRightEdge", 935, 928, 100, 942, 120, 2, {928, 100, 942, 120}, {-14, 100, 0, 120}},
+    BeamCase{"EndingOnTheLastColumn", 935, 928, 100, 941, 120, 1, {928, 100, 941, 120}, {}},
+    BeamCase{"StartingOnTheFirstColumn", 7, 0, 100, 14, 120, 1, {0, 100, 14, 120}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

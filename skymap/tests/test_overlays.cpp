@@ -2,6 +2,8 @@
 #include "SkyMapFixture.h"
 
 #include <QFontMetrics>
+#include <QPainter>
+#include <cmath>
 
 namespace {
 
@@ -46,6 +48,7 @@ TEST_P(AntennaOverlay, IsAnOpenPlusInsideTheBeamsBoxAWholeBeamWidthEachWay)
 {
     const auto [az, el] = GetParam();
     pointAntennaAt(az, el);
+    m->nsDishDia->setValue(1.0);  // a beam of 12 degrees: its box lies beyond the cross's arms
     w->Refresh();
     w->DrawAntenna();
     const QPoint c = pixelOfAzEl(az, el);
@@ -62,6 +65,8 @@ TEST_P(AntennaOverlay, IsAnOpenPlusInsideTheBeamsBoxAWholeBeamWidthEachWay)
     const int y1 = pixelOfAzEl(az, el - hpbw).y(), y2 = pixelOfAzEl(az, el + hpbw).y();
     const QRect box = QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2)));
     const QPoint mid = box.center();
+    ASSERT_GT(std::min({c.x() - box.left(), box.right() - c.x(), c.y() - box.top(), box.bottom() - c.y()}), 8)
+        << "a box end within the cross's reach shows nothing of the box";
     EXPECT_TRUE(whiteNear({box.left(), mid.y()}));
     EXPECT_TRUE(whiteNear({box.right(), mid.y()}));
     EXPECT_TRUE(whiteNear({mid.x(), box.top()}));
@@ -111,6 +116,57 @@ TEST_F(Overlays, TheLimitCurvePassesThroughTheSkyAtTheLowerLimitAndBreaksAtRaZer
     ASSERT_GT(whiteCount(0, 20), 0);
     ASSERT_GT(whiteCount(921, 941), 0) << "the curve crosses RA 0 h";
     EXPECT_LE(widestWhiteRun(), 101) << "no stroke across the chart";
+}
+
+TEST_F(Overlays, TheLimitCurveOpensOnColumn942AtTheDecOfTheZonesUpperEdgeOnTheLowerLimit)
+{
+    // An hour at which azimuth 941 (221) lies a few pixels left of RA 0 h,
+    // so the curve's first step is drawn.
+    clock.set(astro::makeUtc(2024, 3, 20, 15, 0, 0));
+    const QPoint first = pixelOfAzEl(941, 9);
+    ASSERT_GE(first.x(), 900);
+    float ra, dec;
+    AzElToRaDec(m->getAzStart(), m->getElStart(), lat, lon, ra, dec);
+    const QPoint start(942, pixelOfRaDec(0, dec).y());
+    ASSERT_GT(std::abs(start.y() - first.y()), 10) << "a step that shows where it starts";
+
+    w->Refresh();
+    w->imgSkyMap->Canvas()->setPenColor(clSkyWhite);
+    w->DrawSunrise(m->getElStart());
+    QImage step(942, 485, QImage::Format_RGB32);
+    step.fill(Qt::black);
+    {
+        QPainter p(&step);
+        p.setPen(QPen(Qt::white, 0));
+        p.drawLine(start, first);
+    }
+    for (int y = 0; y < 485; ++y)
+        for (int x = 0; x < 942; ++x)
+            if (step.pixel(x, y) == qRgb(255, 255, 255)) {
+                EXPECT_TRUE(white(x, y)) << x << "," << y;
+            }
+}
+
+TEST_F(Overlays, TheRedrawDrawsTheLabelsAfterTheEraseAndBeforeTheStar)
+{
+    // " L4 " stands where the sun will be on 20 May (the Labels cases); the
+    // star is put in the middle of its box.
+    const TEquatorialStarLoc sun = getSunPosition({2024, 5, 20, 18, 31, 31, 0});
+    const QPoint label = pixelOfRaDec(sun.RA, sun.DEC);
+    const QFontMetrics metrics(QFont(), &w->imgSkyMap->Picture());
+    const QRect box(label, QSize(metrics.horizontalAdvance(" L4 "), metrics.height()));
+    float ra, dec;
+    w->PicCoorToRealCoor(box.center().x(), box.center().y() + 1, ra, dec);
+    w->setStarRa(ra);
+    w->setStarDEC(dec);
+    const QPoint star = pixelOfRaDec(ra, dec);
+    ASSERT_TRUE(box.contains(star + QPoint(2, 2)) && box.contains(star - QPoint(2, 2)));
+
+    w->DrawSearchArea();
+    EXPECT_TRUE(yellow(label.x(), label.y())) << "the label on the erased chart";
+    // The box holds only yellow and the black text.
+    EXPECT_TRUE(white(star.x() + 2, star.y() + 2)) << "the star over the label";
+    EXPECT_TRUE(white(star.x() - 2, star.y() - 2));
 }
 
 TEST_F(Overlays, WithTheLowerLimitAtZeroTheCurveIsTheHorizon)
@@ -165,6 +221,132 @@ TEST_F(Overlays, EqualLimitsLeaveEachZoneEdgeASinglePoint)
     w->DrawSearchArea();
     EXPECT_FALSE(white(pixelOfAzEl(175, 60)));
     EXPECT_TRUE(white(pixelOfAzEl(175, 40)));
+}
+
+struct LimitsAndZone {
+    const char* name;
+    double centre, width;
+    double elStart, elStop;
+};
+void PrintTo(const LimitsAndZone& z, std::ostream* os) { *os << z.name; }
+
+class ZoneSettings : public Overlays, public ::testing::WithParamInterface<LimitsAndZone> {
+protected:
+    void set(const LimitsAndZone& z)
+    {
+        m->ndlZone->setValue(z.centre);
+        m->nsZoneWidth->setValue(z.width);
+        m->nsElStop->setValue(1e9);  // out of the cross-check's way
+        m->nsElStart->setValue(z.elStart);
+        m->nsElStop->setValue(z.elStop);
+        ASSERT_EQ(m->getElStart(), float(z.elStart));
+        ASSERT_EQ(m->getElStop(), float(z.elStop));
+    }
+
+    // The zone as plain loops over whole degrees draw it, unbounded: along
+    // each limit from the lower edge to the upper, then each edge from the
+    // upper limit down to the lower, under the jump rule.
+    void drawZoneByTheDegree()
+    {
+        TCanvas* c = w->imgSkyMap->Canvas();
+        skymap::JumpRule rule(0);
+        const auto start = [&](float az, float el) {
+            const QPoint p = pixelOfAzEl(az, el);
+            c->MoveTo(p.x(), p.y());
+            rule = skymap::JumpRule(p.x());
+        };
+        const auto to = [&](float az, float el) {
+            const QPoint p = pixelOfAzEl(az, el);
+            if (rule.drawsTo(p.x())) c->LineTo(p.x(), p.y());
+            else c->MoveTo(p.x(), p.y());
+        };
+        const int azFrom = int(std::trunc(m->getAzStop())), azTo = int(std::trunc(m->getAzStart()));
+        for (const float limit : {m->getElStart(), m->getElStop()}) {
+            start(float(azFrom), limit);
+            for (int X = azFrom + 1; X <= azTo; ++X) to(float(X), limit);
+        }
+        const int elFrom = int(std::trunc(m->getElStop())), elTo = int(std::trunc(m->getElStart()));
+        for (const float edge : {m->getAzStop(), m->getAzStart()}) {
+            start(edge, m->getElStop());
+            for (int X = elFrom; X >= elTo; --X) to(edge, float(X));
+        }
+    }
+
+    // The clock readings of one redraw: one per conversion and per reading
+    // of the time.
+    int readingsOfARedraw()
+    {
+        astro::SteppedUtcClock counting(astro::makeUtc(2024, 3, 20, 21, 30, 0), {});
+        astro::ScopedUtcClock scoped(counting);
+        w->DrawSearchArea();
+        return counting.readings();
+    }
+};
+
+class SaneZones : public ZoneSettings {};
+
+TEST_P(SaneZones, AreDrawnPixelForPixelAsOneStepPerWholeDegree)
+{
+    set(GetParam());
+    pointAntennaAt(150, 40);
+    w->setStarRa(6);
+    w->setStarDEC(20);
+    w->DrawSearchArea();
+    const QImage drawn = w->imgSkyMap->Picture().copy();
+
+    w->Refresh();
+    w->DrawL4L5();
+    w->DrawStar();
+    w->DrawAntenna();
+    w->DrawSunrise(m->getElStart());
+    drawZoneByTheDegree();
+    EXPECT_TRUE(w->imgSkyMap->Picture() == drawn);
+}
+
+INSTANTIATE_TEST_SUITE_P(Zones, SaneZones, ::testing::Values(
+    LimitsAndZone{"Laid", 180, 10, 9, 90},
+    LimitsAndZone{"StraddlingNorth", 2, 10, 9, 90},
+    LimitsAndZone{"BelowTheHorizon", 260, 30, -5.5, 45.5},
+    LimitsAndZone{"WholeTurnAndWholeChart", 90, 360, -90, 90},
+    LimitsAndZone{"EqualLimits", 0, 10, 40, 40},
+    LimitsAndZone{"NegativeWidth", 180, -20, 9, 90}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class HugeZones : public ZoneSettings {};
+
+TEST_P(HugeZones, CostNoMoreThanTheWholeChartAndAWholeTurn)
+{
+    set({"", 180, 360, -90, 90});
+    const int most = readingsOfARedraw();
+    set(GetParam());
+    // A step per degree would read the clock ten million times, for seconds.
+    EXPECT_LE(readingsOfARedraw(), most);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, HugeZones, ::testing::Values(
+    LimitsAndZone{"ElStartMinus1e7", 180, 10, -1e7, 90},
+    LimitsAndZone{"ElStop1e7", 180, 10, 9, 1e7},
+    LimitsAndZone{"Width1e7", 180, 1e7, 9, 90},
+    LimitsAndZone{"AllAt1e9", 180, 1e9, -1e9, 1e9},
+    LimitsAndZone{"WidthBeyondThe32BitRange", 180, 1e12, 9, 90}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ZoneSettings, LimitsBeyondTheZenithAndTheNadirAreDrawnThere)
+{
+    set({"", 180, 10, -90, 90});
+    w->DrawSearchArea();
+    const QImage atTheEnds = w->imgSkyMap->Picture().copy();
+    set({"", 180, 10, -1e7, 1e7});
+    w->DrawSearchArea();
+    EXPECT_TRUE(w->imgSkyMap->Picture() == atTheEnds);
+}
+
+TEST_F(ZoneSettings, AZoneWiderThanATurnClosesAlongTheWholeUpperLimit)
+{
+    set({"", 180, 1e7, 9, 60});
+    w->DrawSearchArea();
+    for (float az = 0; az < 360; az += 30)
+        EXPECT_TRUE(whiteNear(pixelOfAzEl(az, 60))) << az;
 }
 
 struct LabelCase {

@@ -6,6 +6,8 @@
 #include "platform/Formats.h"
 #include "platform/Switches.h"
 
+#include <iterator>
+
 namespace {
 
 class Tracking : public SkyMapFixture {
@@ -196,6 +198,45 @@ TEST_F(Tracking, ReadOutsShowTheAntennaAsLastDrawnAndTheStarInFieldsOfSix)
 
     w->DrawSearchArea();
     EXPECT_EQ(w->sbAnt->PanelText(0), readOut("RA:  ", ra)) << "the antenna drawn at the first redraw";
+}
+
+struct ReadOut {
+    const char* name;
+    TStatusBar* TfrmSkyMap::*bar;
+    int panel;
+    bool followsTheClock;
+};
+
+TEST_F(Tracking, ReadOutsFollowTheClockWhileNothingMoves)
+{
+    const ReadOut readOuts[] = {
+        {"antenna RA, of the symbol drawn before", &TfrmSkyMap::sbAnt, 0, false},
+        {"antenna DEC, from its azimuth and elevation", &TfrmSkyMap::sbAnt, 1, false},
+        {"antenna AZ", &TfrmSkyMap::sbAnt, 2, false},
+        {"antenna EL", &TfrmSkyMap::sbAnt, 3, false},
+        {"antenna hour angle", &TfrmSkyMap::sbAnt, 4, true},
+        {"star RA", &TfrmSkyMap::sbStar, 0, false},
+        {"star DEC", &TfrmSkyMap::sbStar, 1, false},
+        {"star AZ", &TfrmSkyMap::sbStar, 2, true},
+        {"star EL", &TfrmSkyMap::sbStar, 3, true},
+        {"star hour angle", &TfrmSkyMap::sbStar, 4, true},
+    };
+    pointAntennaAt(200, 30);
+    w->setStarRa(6.5f);
+    w->setStarDEC(-12.25f);
+    // Twice, so that the antenna's RA read-out is of a symbol drawn at this
+    // time too.
+    w->DrawSearchArea();
+    w->DrawSearchArea();
+    QStringList before;
+    for (const ReadOut& r : readOuts) before << (w->*r.bar)->PanelText(r.panel);
+    clock.set(astro::makeUtc(2024, 3, 20, 21, 40, 0));  // ten minutes on
+    w->DrawSearchArea();
+    for (int i = 0; i < int(std::size(readOuts)); ++i) {
+        const ReadOut& r = readOuts[i];
+        EXPECT_EQ((w->*r.bar)->PanelText(r.panel) != before[i], r.followsTheClock)
+            << r.name << ": " << before[i].toStdString();
+    }
 }
 
 }  // namespace
