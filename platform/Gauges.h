@@ -161,7 +161,7 @@ protected:
     const THandShape& ownHandShape() const;
     // The pixels a hand of this shape at v paints, its shadow included.
     QRegion handRegion(const THandShape& s, double v) const;
-    QRect handBounds(const THandShape& s, double v) const;
+    QRect handBounds(const THandShape& s, double v) const;  // within the widget
     // Repaint what the own value's drawing covers at `from` and at `to`.
     virtual void ownValueMoved(double from, double to);
     bool showing() const;
