@@ -54,9 +54,11 @@ QPushButton* button(const QString& caption, QWidget* parent, QRect bounds)
     return b;
 }
 
+// The targets and motor angles end in 32-bit floats and whole numbers.
 TNumEdit* numEdit(QWidget* parent, QRect bounds, const QString& format)
 {
     auto* e = new TNumEdit(parent);
+    e->setFeedsSingle(true);
     e->setGeometry(bounds);
     e->setFormat(format);
     e->setValue(0);
