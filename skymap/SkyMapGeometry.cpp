@@ -21,6 +21,15 @@ int truncToInt(double v)
 
 }  // namespace
 
+DegreeWalk degreeWalk(float from, float to)
+{
+    constexpr int turn = 360;
+    const int a = truncToInt(from), b = truncToInt(to);
+    if (std::abs(static_cast<long long>(b) - a) <= turn) return {a, b};
+    const int start = a % turn;
+    return {start, b > a ? start + turn : start - turn};
+}
+
 ChartScale chartScale(int width, int height)
 {
     ChartScale s;

@@ -40,6 +40,16 @@ private:
     int lastX;
 };
 
+// The whole degrees from `from` to `to`, both truncated toward zero, that an
+// overlay's curve walks (up or down, as its loop runs). Angles repeat every
+// turn, so a span wider than one (a zone or limits typed that wide) is
+// walked once round, from its start brought within a turn of 0, instead of
+// converting billions of points.
+struct DegreeWalk {
+    int from, to;
+};
+DegreeWalk degreeWalk(float from, float to);
+
 // A box from (x1, y1) to (x2, y2), x1 <= x2 and y1 <= y2.
 struct Box {
     int x1, y1, x2, y2;

@@ -156,8 +156,7 @@ void TfrmSkyMap::drawZoneClosing()
 {
     // The zone's bottom and top between its edges, so that it shows as a
     // closed outline between the limits.
-    const int from = static_cast<int>(std::trunc(frmMount->getAzStop()));
-    const int to = static_cast<int>(std::trunc(frmMount->getAzStart()));
+    const auto [from, to] = skymap::degreeWalk(frmMount->getAzStop(), frmMount->getAzStart());
     skymap::JumpRule rule(0);
     for (const bool top : {false, true}) {
         const auto limit = [top] { return top ? frmMount->getElStop() : frmMount->getElStart(); };
@@ -169,8 +168,7 @@ void TfrmSkyMap::drawZoneClosing()
 
 void TfrmSkyMap::drawZoneEdges()
 {
-    const int from = static_cast<int>(std::trunc(frmMount->getElStop()));
-    const int to = static_cast<int>(std::trunc(frmMount->getElStart()));
+    const auto [from, to] = skymap::degreeWalk(frmMount->getElStop(), frmMount->getElStart());
     skymap::JumpRule rule(0);
     for (const bool upper : {false, true}) {
         const auto edge = [upper] { return upper ? frmMount->getAzStart() : frmMount->getAzStop(); };

@@ -119,6 +119,28 @@ TEST(JumpRule, DrawsStepsOfAHundredPixelsAcrossAndBreaksWiderOnes)
         EXPECT_EQ(rule.drawsTo(s.x), s.drawn) << s.x;
 }
 
+TEST(DegreeWalk, WalksTheTruncatedEndsAndAtMostOneTurnOfAWiderSpan)
+{
+    struct Case {
+        float from, to;
+        DegreeWalk walk;
+    } cases[] = {
+        {175.0f, 185.0f, {175, 185}},       // a zone as laid out
+        {90.0f, 9.9f, {90, 9}},             // the limits, walked down
+        {-0.5f, 359.9f, {0, 359}},
+        {-180.0f, 180.0f, {-180, 180}},     // exactly a turn
+        {185.0f, 175.0f, {185, 175}},       // a negative width walks nothing
+        {-1073741568.0f, 1073742080.0f, {-168, 192}},  // a zone a billion wide
+        {1e9f, 0.0f, {280, -80}},
+        {3.4e38f, -3.4e38f, {63, -297}},    // ends beyond the whole numbers stop there
+    };
+    for (const auto& c : cases) {
+        const DegreeWalk w = degreeWalk(c.from, c.to);
+        EXPECT_EQ(w.from, c.walk.from) << c.from << " to " << c.to;
+        EXPECT_EQ(w.to, c.walk.to) << c.from << " to " << c.to;
+    }
+}
+
 struct BeamCase {
     const char* name;
     int antX, bwx1, bwy1, bwx2, bwy2;
