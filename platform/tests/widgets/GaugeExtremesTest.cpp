@@ -75,22 +75,19 @@ TEST(GaugeExtremes, AnOwnValueOrRangeOfAnySizeDraws)
     for (double v : kExtremes) {
         SCOPED_TRACE(v);
         for (bool loading : {false, true}) {
+            auto showOwn = [&](TCustomGauge& g, QSize size, double max) {
+                g.resize(size);
+                g.setRange(0, max);
+                g.setLoading(loading);
+                g.show();
+                g.setValue(v);
+                exercise(g);
+            };
             TAngularGauge dial;
-            dial.resize(176, 190);
-            dial.setRange(0, 360);
-            dial.setLoading(loading);
-            dial.show();
-            dial.setValue(v);
             dial.addHand()->setValue(10);
-            exercise(dial);
-
+            showOwn(dial, {176, 190}, 360);
             TLinearGauge bar;
-            bar.resize(97, 219);
-            bar.setRange(0, 90);
-            bar.setLoading(loading);
-            bar.show();
-            bar.setValue(v);
-            exercise(bar);
+            showOwn(bar, {97, 219}, 90);
         }
         TAngularGauge dial;
         dial.resize(176, 190);
