@@ -76,8 +76,11 @@ double TCustomGauge::clampToRange(double v) const
 
 double TCustomGauge::fraction(double v) const
 {
-    if (max == min || std::isnan(v)) return 0;
-    return std::clamp((v - min) / (max - min), 0.0, 1.0);
+    if (max == min) return 0;
+    // A value not a number, or a range without end, puts nothing beyond
+    // the scale: at its start.
+    const double f = (v - min) / (max - min);
+    return std::isnan(f) ? 0 : std::clamp(f, 0.0, 1.0);
 }
 
 void TCustomGauge::setRange(double lo, double hi)
