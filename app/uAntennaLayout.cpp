@@ -54,9 +54,11 @@ QPushButton* button(const QString& caption, QWidget* parent, QRect bounds)
     return b;
 }
 
+// The targets and motor angles end in 32-bit floats and whole numbers.
 TNumEdit* numEdit(QWidget* parent, QRect bounds, const QString& format)
 {
     auto* e = new TNumEdit(parent);
+    e->setFeedsSingle(true);
     e->setGeometry(bounds);
     e->setFormat(format);
     e->setValue(0);
@@ -72,10 +74,16 @@ TLed* indicator(const QString& caption, QWidget* parent, QRect bounds)
     return led;
 }
 
-void handLook(TGaugeHand* hand, const QColor& colour, double value)
+// Where hands lie on one another, a press takes the one the operator steers:
+// the target before the commanded angle before the actual position, which
+// the next tick would put back anyway.
+enum HandPick { pickActual, pickCommanded, pickTarget };
+
+void handLook(TGaugeHand* hand, const QColor& colour, double value, HandPick pick)
 {
     hand->setColor(colour);
     hand->setSelectedColor(colour.darker(130));
+    hand->setPickOrder(pick);
     hand->setValue(value);
 }
 
@@ -104,7 +112,7 @@ void TfrmAntenna::buildGauges()
     gAzMotor->setOwnHandColor(Qt::blue);
     gAzMotor->setValue(72);
     ndlAzMotorRed = gAzMotor->addHand();
-    handLook(ndlAzMotorRed, clTomato, 36);
+    handLook(ndlAzMotorRed, clTomato, 36, pickCommanded);
     gAzMotor->setLoading(false);
 
     gElMotor = new TAngularGauge(client);
@@ -116,7 +124,7 @@ void TfrmAntenna::buildGauges()
     gElMotor->setOwnHandColor(Qt::blue);
     gElMotor->setValue(108);
     ndlElMotorRed = gElMotor->addHand();
-    handLook(ndlElMotorRed, clTomato, 32);
+    handLook(ndlElMotorRed, clTomato, 32, pickCommanded);
     gElMotor->setLoading(false);
 
     gElevation = new TLinearGauge(client);
@@ -127,9 +135,9 @@ void TfrmAntenna::buildGauges()
     gElevation->setCaption("Elevation");
     gElevation->setOwnHandVisible(false);
     ndlElYellow = gElevation->addHand();
-    handLook(ndlElYellow, clYellow, 40);
+    handLook(ndlElYellow, clYellow, 40, pickTarget);
     ndlElGreen = gElevation->addHand();
-    handLook(ndlElGreen, clLime, 70);
+    handLook(ndlElGreen, clLime, 70, pickActual);
     gElevation->setLoading(false);
 
     gAzimuth = new TAngularGauge(client);
@@ -141,9 +149,9 @@ void TfrmAntenna::buildGauges()
     gAzimuth->setCaption("Az");
     gAzimuth->setOwnHandVisible(false);
     ndlAzYellow = gAzimuth->addHand();
-    handLook(ndlAzYellow, clYellow, 70);
+    handLook(ndlAzYellow, clYellow, 70, pickTarget);
     ndlAzGreen = gAzimuth->addHand();
-    handLook(ndlAzGreen, clLime, 60);
+    handLook(ndlAzGreen, clLime, 60, pickActual);
     gAzimuth->setLoading(false);
 
     neAz = numEdit(client, {415, 350, 42, 21}, "#0.0#");

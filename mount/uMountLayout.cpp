@@ -36,9 +36,12 @@ void makeBold(QLabel* l, const QColor& colour)
     l->setPalette(p);
 }
 
+// Every number of this window is held in 32-bit floats: the site fields,
+// the limits as compared, the zone hand's width and the beam width.
 TNumSpin* makeSpin(QWidget* parent, const QString& format, int x, int y, int w)
 {
     auto* s = new TNumSpin(parent);
+    s->setFeedsSingle(true);
     s->setFormat(format);
     s->setIncrement(1);
     s->setGeometry(x, y, w, 22);
@@ -98,6 +101,7 @@ void TfrmMount::buildControls()
     // The zone and limit boxes along the bottom edge.
     lblZoneCenter = makeLabel(this, "Zone Center", 222, 228, 90);
     neZoneCenter = new TNumEdit(this);
+    neZoneCenter->setFeedsSingle(true);
     neZoneCenter->setGeometry(222, 245, 52, 22);
     spinZoneCenter = new TSpinButton(this);
     spinZoneCenter->setGeometry(275, 245, 17, 22);

@@ -19,12 +19,27 @@ constexpr double kOutlineWidth = 0.8;
 // Antialiasing touches the pixel next to the geometry; one more for safety.
 constexpr int kMargin = 2;
 
+// No widget is near this many pixels across: a measure beyond it draws the
+// same, and one not finite would crash the path operations.
+constexpr double kFar = 1e5;
+
+double drawable(double measure)
+{
+    return std::isnan(measure) ? 0 : std::clamp(measure, -kFar, kFar);
+}
+
 // A blade from `indent` to `length` along +x, its width running from
 // `baseWidth` at the origin to `tipWidth` at the tip, and a tail behind the
 // origin.
 QPainterPath needle(double length, double indent, double tipWidth, double baseWidth,
                     double tailLength, double tailWidth)
 {
+    length = drawable(length);
+    indent = drawable(indent);
+    tipWidth = drawable(tipWidth);
+    baseWidth = drawable(baseWidth);
+    tailLength = drawable(tailLength);
+    tailWidth = drawable(tailWidth);
     QPainterPath path;
     const double start = std::min(indent, length);
     const double t = length > 0 ? start / length : 0;
@@ -88,7 +103,8 @@ const THandShape& TCustomGauge::ownHandShape() const
 
 QRect TCustomGauge::handBounds(const THandShape& s, double v) const
 {
-    return onWidget(handTransform(v), s.bounds);
+    // A wide hand reaches far past the widget; its sprite need not.
+    return onWidget(handTransform(v), s.bounds).intersected(rect());
 }
 
 QRegion TCustomGauge::handRegion(const THandShape& s, double v) const

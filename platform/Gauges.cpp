@@ -76,8 +76,11 @@ double TCustomGauge::clampToRange(double v) const
 
 double TCustomGauge::fraction(double v) const
 {
-    if (max == min || std::isnan(v)) return 0;
-    return std::clamp((v - min) / (max - min), 0.0, 1.0);
+    if (max == min) return 0;
+    // A value not a number, or a range without end, puts nothing beyond
+    // the scale: at its start.
+    const double f = (v - min) / (max - min);
+    return std::isnan(f) ? 0 : std::clamp(f, 0.0, 1.0);
 }
 
 void TCustomGauge::setRange(double lo, double hi)
@@ -122,16 +125,19 @@ TGaugeHand* TCustomGauge::hotAt(QPointF p) const
 {
     QPainterPathStroker stroker;
     stroker.setWidth(6);  // a little slack around thin hands
-    for (auto it = hands.rbegin(); it != hands.rend(); ++it) {
-        const TGaugeHand& h = **it;
+    TGaugeHand* best = nullptr;
+    // In drawing order, so that among equals the one on top stays.
+    for (const auto& it : hands) {
+        const TGaugeHand& h = *it;
+        if (best && h.PickOrder < best->PickOrder) continue;
         bool invertible = false;
         const QTransform back = handTransform(clampToRange(h.Value())).inverted(&invertible);
         if (!invertible) continue;
         const QPointF local = back.map(p);
         const QPainterPath& shape = handShape(h).fill;
-        if (shape.contains(local) || stroker.createStroke(shape).contains(local)) return it->get();
+        if (shape.contains(local) || stroker.createStroke(shape).contains(local)) best = it.get();
     }
-    return nullptr;
+    return best;
 }
 
 TGaugeHand* TCustomGauge::handAt(QPointF p) const
@@ -143,7 +149,7 @@ TGaugeHand* TCustomGauge::handAt(QPointF p) const
     for (const auto& h : hands) {
         double d = std::abs(fraction(h->Value()) - at);
         if (wraps()) d = std::min(d, 1 - d);
-        if (d < bestDistance) {
+        if (d < bestDistance || (d == bestDistance && h->PickOrder >= best->PickOrder)) {
             bestDistance = d;
             best = h.get();
         }

@@ -81,6 +81,11 @@ public:
     void setTailLength(double v);
     void setTailWidth(double v);
 
+    // Where hands lie on one another, a press takes (and the mouse lights)
+    // the one of the highest PickOrder; among equals the one drawn on top.
+    int PickOrder = 0;
+    void setPickOrder(int order) { PickOrder = order; }
+
     // The colour the hand is drawn in now.
     QColor ShownColor() const;
 
@@ -148,9 +153,10 @@ protected:
         update();
         return raw;
     }
-    // Which hand a press at p picks up (the nearest on the scale), or nullptr.
+    // Which hand a press at p picks up: the one under it, else the nearest
+    // on the scale; by PickOrder where several are alike. Or nullptr.
     virtual TGaugeHand* handAt(QPointF p) const;
-    // The hand under the mouse at p, or nullptr.
+    // The hand under the mouse at p (by PickOrder), or nullptr.
     TGaugeHand* hotAt(QPointF p) const;
 
     // Hand geometry: a hand's shape in its own frame (pointing along +x from
@@ -161,7 +167,7 @@ protected:
     const THandShape& ownHandShape() const;
     // The pixels a hand of this shape at v paints, its shadow included.
     QRegion handRegion(const THandShape& s, double v) const;
-    QRect handBounds(const THandShape& s, double v) const;
+    QRect handBounds(const THandShape& s, double v) const;  // within the widget
     // Repaint what the own value's drawing covers at `from` and at `to`.
     virtual void ownValueMoved(double from, double to);
     bool showing() const;

@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 // ---- TNumEdit ---------------------------------------------------------------
 
@@ -77,6 +78,12 @@ void TNumEdit::setLimits(double low, double high)
     if (value < lo || value > hi) setValue(std::clamp(value, lo, hi));
 }
 
+bool TNumEdit::takes(double typed) const
+{
+    if (!std::isfinite(typed)) return false;
+    return !feedsSingle || std::fabs(typed) <= std::numeric_limits<float>::max();
+}
+
 void TNumEdit::commitTyped()
 {
     const QString shown = FormatFloat(format, value);
@@ -85,7 +92,7 @@ void TNumEdit::commitTyped()
     bool ok = false;
     double v = QLocale().toDouble(typed, &ok);
     if (!ok) v = QLocale::c().toDouble(typed, &ok);
-    if (ok && std::isfinite(v)) HandleEvent([this, v] { setValue(v); });
+    if (ok && takes(v)) HandleEvent([this, v] { setValue(v); });
     // Refused text, an unchanged value or a clamped one: show the value held.
     const QString now = FormatFloat(format, value);
     if (edit->text() != now) showText(now);

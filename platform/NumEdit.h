@@ -40,12 +40,17 @@ public:
     double MinValue() const { return lo; }
     double MaxValue() const { return hi; }
 
+    // A box that feeds a 32-bit float refuses a typed number beyond the
+    // float range, as it refuses text; one not finite is always refused.
+    bool FeedsSingle() const { return feedsSingle; }
+    void setFeedsSingle(bool on) { feedsSingle = on; }
+
     std::function<void(QObject* Sender)> OnValueChanged;
 
     QLineEdit* editor() const { return edit; }
     // Typed text is taken on Enter or when the edit loses focus: as an
     // operator's assignment (errors go to the error box). Text that is not
-    // a number is refused and the shown text restored.
+    // a number the box can take is refused and the shown text restored.
     void commitTyped();
 
 protected:
@@ -54,6 +59,7 @@ protected:
     void fitText();  // a narrower font when the text would not fit
 
 private:
+    bool takes(double typed) const;
     void showText(const QString& text);
     QLineEdit* edit;
     double value = 0;
@@ -61,6 +67,7 @@ private:
     QString recorded;
     bool hasLimits = false;
     double lo = 0, hi = 0;
+    bool feedsSingle = false;
 };
 
 // A number edit with up and down buttons that step by Increment, repeating

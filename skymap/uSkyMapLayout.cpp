@@ -185,10 +185,7 @@ void TfrmSkyMap::FormCreate(QObject*)
 {
     pnlSkyMap->move(pnlVertScroll->width(), pnlControls->height());
     pnlSkyMap->resize(950, pnlSkyMap->height());
-    resize(pnlSkyMap->width() + pnlVertScroll->width() + 20, height());
     pnlSkyMap->resize(pnlSkyMap->width(), 490);
-    // The inner top bar's height, not the outer one's.
-    resize(width(), pnlSkyMap->height() + pnlMapControls->height() + 55);
     imgSkyMap->move(imgSkyMap->x(), pnlSkyMap->y() - pnlControls->height());
     imgTemp->move(imgTemp->x(), imgSkyMap->y());
     imgSkyMap->move(pnlSkyMap->x() - pnlVertScroll->width(), imgSkyMap->y());
@@ -202,8 +199,13 @@ void TfrmSkyMap::FormCreate(QObject*)
     RAPixPerHour = W / 24.0;
     DECPixPerDeg = H / 180.0;
     DECDegPerPix = 1 / DECPixPerDeg;
-    // A tool window keeps its size; the bars follow the new size.
-    setFixedSize(size());
+    // The window's laid-out 1003 x 566 (the panel's size + 20 across, + the
+    // inner top bar + 55 down) is its outer size, frame included. Here the
+    // inside is sized: it fits the bars and the chart panel exactly, the
+    // bottom bar right under the panel. A tool window keeps its size; the
+    // bars follow it.
+    setFixedSize(pnlSkyMap->x() + pnlSkyMap->width(),
+                 pnlSkyMap->y() + pnlSkyMap->height() + pnlStatusBars->height());
     pnlControls->resize(width(), pnlControls->height());
     pnlMapControls->resize(width(), pnlMapControls->height());
     pnlStatusBars->setGeometry(0, height() - pnlStatusBars->height(), width(), pnlStatusBars->height());

@@ -176,7 +176,12 @@ TEST_F(Startup, SkyMapPlacesItsChartAndTakesItsFixedSize)
     EXPECT_EQ(m.pnlSkyMap->geometry(), QRect(33, 26, 950, 490));
     EXPECT_EQ(m.imgSkyMap->geometry(), QRect(0, 0, 942, 485)) << "the chart whole at the panel's top left";
     EXPECT_EQ(m.pnlVertScroll->height(), 490);
-    EXPECT_EQ(m.size(), QSize(1003, 566));
+    // The inside fits its content: the bars and the panel tile it, with no
+    // strip right of the panel or between it and the bottom bar.
+    EXPECT_EQ(m.size(), QSize(983, 540));
+    EXPECT_EQ(m.pnlControls->geometry(), QRect(0, 0, 983, 26));
+    EXPECT_EQ(m.pnlVertScroll->geometry(), QRect(0, 26, 33, 490));
+    EXPECT_EQ(m.pnlStatusBars->geometry(), QRect(0, 516, 983, 24));
     EXPECT_EQ(m.minimumSize(), m.maximumSize()) << "a tool window keeps its size";
 }
 

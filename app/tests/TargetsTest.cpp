@@ -5,6 +5,7 @@
 #include "app/tests/TargetsFixture.h"
 #include "app/uTargetMath.h"
 #include "platform/Switches.h"
+#include "platform/tests/widgets/WidgetEvents.h"
 
 #include <functional>
 #include <optional>
@@ -217,6 +218,36 @@ TEST_F(Targets, TheActualPositionReachesTheMountWindowAs32BitFloats)
     EXPECT_EQ(m->FElevation, static_cast<float>(el));
     EXPECT_EQ(m->getElBlack(), double(static_cast<float>(el)));
     EXPECT_NE(m->getAzBlack(), az);
+}
+
+// Once the dish has arrived its actual hands cover the targets; the operator
+// still takes the target, on the dial and on the bar.
+TEST_F(Targets, APressWhereTheActualHandCoversTheTargetTakesTheTarget)
+{
+    using namespace widgets_test;
+    w->ndlAzGreen->setValue(100);
+    w->ndlElGreen->setValue(50);
+
+    TAngularGauge* dial = w->gAzimuth;
+    auto onDial = [dial](double az) { return polar(dial->Centre(), 90 + az, dial->Radius() * 0.6); };
+    press(dial, onDial(100));
+    EXPECT_EQ(dial->SelectedHand(), w->ndlAzYellow);
+    drag(dial, onDial(120));
+    release(dial, onDial(120));
+    EXPECT_NEAR(w->getAzYellow(), 120, 1e-6);
+    EXPECT_NEAR(w->neAz->Value(), 120, 1e-6);
+    EXPECT_EQ(w->ndlAzGreen->Value(), 100);
+
+    TLinearGauge* bar = w->gElevation;
+    auto onBar = [bar](double el) {
+        return QPointF(bar->Track().right() + 8, bar->ScaleBottom() - el / 90 * (bar->ScaleBottom() - bar->ScaleTop()));
+    };
+    press(bar, onBar(50));
+    EXPECT_EQ(bar->SelectedHand(), w->ndlElYellow);
+    drag(bar, onBar(60));
+    release(bar, onBar(60));
+    EXPECT_NEAR(w->getElYellow(), 60, 1e-6);
+    EXPECT_EQ(w->ndlElGreen->Value(), 50);
 }
 
 // ---- The arithmetic alone ------------------------------------------------------

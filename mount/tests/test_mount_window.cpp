@@ -11,6 +11,7 @@
 #include "platform/Switches.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -300,6 +301,63 @@ TEST_F(MountWindow, IsCreatedHiddenAndHidesOnClose)
     EXPECT_TRUE(w->close());
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(frmMount, w);  // hidden, not destroyed
+}
+
+// The boxes the operator types numbers into.
+std::vector<std::pair<const char*, TNumSpin*>> typedBoxes(TfrmMount* w)
+{
+    return {{"Lon", w->nsLongitude}, {"Lat", w->nsLatitude},    {"Freq", w->nsOpFreq},
+            {"DishDia", w->nsDishDia}, {"Width", w->nsZoneWidth}, {"El Start", w->nsElStart},
+            {"El Stop", w->nsElStop}};
+}
+
+void type(TNumSpin* box, const char* text)
+{
+    box->editor()->setText(text);
+    box->commitTyped();
+}
+
+TEST_F(MountWindow, ANumberBeyondTheFloatRangeIsRefusedByEveryBoxAndLosesNoSetting)
+{
+    type(w->nsLatitude, "10.5");
+    for (const auto& [name, box] : typedBoxes(w)) {
+        for (const char* typed : {"1e39", "-1e308", "3.5e38", "-3.5e38", "inf", "nan"}) {
+            SCOPED_TRACE(std::string(name) + " " + typed);
+            const double held = box->Value();
+            const QString shown = box->Text();
+            type(box, typed);
+            EXPECT_EQ(box->Value(), held);
+            EXPECT_EQ(box->Text(), shown);
+        }
+    }
+    EXPECT_EQ(w->ndlZone->TipWidth, 15);
+    EXPECT_TRUE(desktop.errors.isEmpty());
+
+    w->show();
+    w->close();  // saves
+    destroyWindow();
+    createWindow();
+    EXPECT_EQ(w->FLatitude, 10.5f);  // the saved settings, not the first-run ones
+}
+
+TEST_F(MountWindow, TheLargestNumbersTheBoxesTakeDrawEverywhere)
+{
+    w->show();
+    frmSkyMap->show();
+    frmAntenna->swOnOff->ClickAt(2);  // Sim: every tick converts and redraws
+    for (const char* typed : {"3.4e38", "-3.4e38", "0"}) {
+        SCOPED_TRACE(typed);
+        for (const auto& [name, box] : typedBoxes(w))
+            type(box, typed);
+        frmAntenna->SetAzYellow(100);
+        frmAntenna->SetElYellow(45);
+        for (int tick = 0; tick < 3; ++tick)
+            frmAntenna->tmrStatus->Fire();
+        for (QWidget* window : {static_cast<QWidget*>(w), static_cast<QWidget*>(frmSkyMap),
+                                static_cast<QWidget*>(frmAntenna)})
+            (void)window->grab();
+    }
+    EXPECT_TRUE(desktop.errors.isEmpty());
 }
 
 // Records the order in which the main window's target hands are set,

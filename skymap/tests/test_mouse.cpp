@@ -158,7 +158,7 @@ TEST_F(Window, IsLaidOutAsDesignedAndStartsHiddenWithItsStarAtRaZero)
                             Placed{w->sbAnt, {97, 6, 360, 17}},
                             Placed{w->sbStar, {608, 6, 353, 17}}})
         EXPECT_EQ(p.control->geometry(), p.at) << p.control->metaObject()->className();
-    EXPECT_EQ(w->pnlStatusBars->geometry(), QRect(0, 542, 1003, 24));
+    EXPECT_EQ(w->pnlStatusBars->geometry(), QRect(0, 516, 983, 24));
     EXPECT_EQ(panels(w->statusControls), QStringList({"RA:", "DEC:", "Az:", "El:", "HA:", "", ""}));
     EXPECT_EQ(panels(w->sbAnt), QStringList({"RA:", "DEC:", "Az:", "El:", "Hr:"}));
     EXPECT_EQ(w->lblAnt->text(), "Ant Pos (Left Clk)");

@@ -165,6 +165,49 @@ TEST(GaugeDrag, PressPicksTheNearestHandAndEveryMoveSetsIt)
     EXPECT_DOUBLE_EQ(dial.yellow->Value(), 70);
 }
 
+// Hands at one value: the press takes the highest pick order, the one drawn
+// on top among equals, on the hands and on the face beside them alike.
+TEST(GaugeDrag, APressOnHandsAtOneValueTakesTheHighestPickOrder)
+{
+    struct Case {
+        int firstOrder, secondOrder;
+        bool takesFirst;
+    } cases[] = {{2, 0, true}, {0, 2, false}, {0, 0, false}, {1, 1, false}, {2, 1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.firstOrder << " under " << c.secondOrder);
+        AzimuthDial dial;
+        dial.yellow->setPickOrder(c.firstOrder);
+        dial.green->setPickOrder(c.secondOrder);
+        dial.yellow->setValue(200);
+        TGaugeHand* const expected = c.takesFirst ? dial.yellow : dial.green;
+        for (double at : {200.0, 215.0}) {  // on the hands, on the face beside them
+            press(&dial.gauge, dial.at(at));
+            EXPECT_EQ(dial.gauge.SelectedHand(), expected) << at;
+            drag(&dial.gauge, dial.at(150));
+            release(&dial.gauge, dial.at(150));
+            EXPECT_NEAR(expected->Value(), 150, 1e-6);
+            expected->setValue(200);
+        }
+        drag(&dial.gauge, dial.at(200));  // hovering lights the same hand
+        EXPECT_EQ(dial.gauge.HotHand(), expected);
+
+        TLinearGauge bar;
+        bar.resize(97, 241);
+        bar.setRange(0, 90);
+        TLinearGaugeHand* first = bar.addHand();
+        TLinearGaugeHand* second = bar.addHand();
+        first->setPickOrder(c.firstOrder);
+        second->setPickOrder(c.secondOrder);
+        first->setValue(60);
+        second->setValue(60);
+        const double x = bar.Track().right() + 8;
+        const double y = bar.ScaleBottom() - 60.0 / 90 * (bar.ScaleBottom() - bar.ScaleTop());
+        press(&bar, {x, y});
+        EXPECT_EQ(bar.SelectedHand(), c.takesFirst ? first : second);
+        release(&bar, {x, y});
+    }
+}
+
 TEST(GaugeDrag, ABarHandFollowsTheMouse)
 {
     TLinearGauge bar;

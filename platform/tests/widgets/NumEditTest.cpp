@@ -119,6 +119,39 @@ TEST(NumEdit, TypedTextIsTakenOnEnterAndNonsenseIsRefused)
     EXPECT_TRUE(e.editor()->isReadOnly());
 }
 
+TEST(NumEdit, ATypedNumberItsTargetCannotHoldIsRefusedAsTextIs)
+{
+    platform::testing::RecordingDesktop desk;
+    const struct {
+        const char* typed;
+        bool single, taken;
+    } cases[] = {
+        {"3.4e38", true, true},    {"-3.4e38", true, true},    {"3.5e38", true, false},
+        {"-3.5e38", true, false},  {"1e39", true, false},      {"-1e308", true, false},
+        {"1e39", false, true},     {"-1e308", false, true},    {"1e400", false, false},
+        {"inf", false, false},     {"-inf", true, false},      {"nan", false, false},
+    };
+    for (const auto& c : cases) {
+        TNumSpin width;
+        width.setFormat("#0#");
+        width.setFeedsSingle(c.single);
+        width.setValue(10);
+        int raised = 0;
+        width.OnValueChanged = [&](QObject*) { ++raised; };
+        width.editor()->setText(c.typed);
+        key(width.editor(), Qt::Key_Return);
+        const std::string what = std::string(c.typed) + (c.single ? " into a float" : "");
+        EXPECT_EQ(raised, c.taken ? 1 : 0) << what;
+        if (c.taken) {
+            EXPECT_DOUBLE_EQ(width.Value(), QString(c.typed).toDouble()) << what;
+        } else {
+            EXPECT_DOUBLE_EQ(width.Value(), 10) << what;
+            EXPECT_EQ(width.Text(), "10") << what;
+        }
+    }
+    EXPECT_TRUE(desk.errors.isEmpty());
+}
+
 TEST(NumSpin, StepsByItsIncrementAndRepeatsWhileHeld)
 {
     TNumSpin width;
