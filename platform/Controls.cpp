@@ -82,8 +82,12 @@ QRect TGroupBox::CaptionRect() const
         return {};
     // The caption's ink with a pixel of air, so a child just below the
     // caption's line is not counted as touching it.
-    const QFontMetrics fm = fontMetrics();
-    return fm.tightBoundingRect(title()).translated(CaptionX, fm.ascent()).adjusted(-1, -1, 1, 1);
+    if (caption.rect.isNull() || caption.title != title() || caption.font != font()) {
+        const QFontMetrics fm = fontMetrics();
+        caption = {title(), font(),
+                   fm.tightBoundingRect(title()).translated(CaptionX, fm.ascent()).adjusted(-1, -1, 1, 1)};
+    }
+    return caption.rect;
 }
 
 void TGroupBox::paintEvent(QPaintEvent* e)

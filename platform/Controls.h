@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QFont>
 #include <QGroupBox>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -31,6 +32,15 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+
+private:
+    // The caption's ink, measured once per caption and font: a child that
+    // repaints every tick repaints the box behind it too.
+    mutable struct {
+        QString title;
+        QFont font;
+        QRect rect;
+    } caption;
 };
 
 class TStatusBar : public QWidget {
