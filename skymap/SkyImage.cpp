@@ -18,6 +18,14 @@ namespace {
 // ends included; along the longer axis one pixel per step, the other
 // coordinate from a 16.16 fixed-point slope cut toward zero, started half
 // a step in when it rises and at the first pixel when it falls.
+// The box from corner a to corner b, both included, whichever way they lie
+// (QRect::normalized() drops a row and a column of such a box).
+QRect spanOf(QPoint a, QPoint b)
+{
+    return QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                 QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
+}
+
 void plotLine(QImage& image, QPoint a, QPoint b, QRgb colour)
 {
     int ax = a.x(), ay = a.y(), bx = b.x(), by = b.y();
@@ -73,10 +81,14 @@ void TCanvas::LineTo(int x, int y)
     // A painter clips a line that leaves the picture, which moves its
     // pixels; such lines, a few per redraw, are left to it.
     const QRect inside = picture.rect();
-    if (picture.format() == QImage::Format_RGB32 && inside.contains(pos) && inside.contains(to))
+    const QRect span = spanOf(pos, to);
+    if (picture.format() == QImage::Format_RGB32 && inside.contains(pos) && inside.contains(to)) {
         plotLine(picture, pos, to, pen.rgb() | 0xff000000u);
-    else
+        touch(span, 0);
+    } else {
         paint([&](QPainter& p) { p.drawLine(pos, to); });
+        touch(span, 1);
+    }
     pos = to;
 }
 
@@ -86,6 +98,7 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2)
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(QRectF(x1, y1, x2 - x1, y2 - y1));
     });
+    touch(spanOf({x1, y1}, {x2, y2}), 2);
 }
 
 void TCanvas::TextOut(int x, int y, const QString& text)
@@ -95,6 +108,7 @@ void TCanvas::TextOut(int x, int y, const QString& text)
                                         [&](const Label& l) { return l.text == text && l.brush == brush.rgb(); });
         if (drawn != labels.end()) {
             p.drawImage(x, y, drawn->image);
+            touch(QRect(QPoint(x, y), drawn->image.size()), 1);
             return;
         }
         const QFontMetrics metrics(p.font());
@@ -106,6 +120,7 @@ void TCanvas::TextOut(int x, int y, const QString& text)
         t.drawText(QPoint(0, metrics.ascent()), text);
         t.end();
         p.drawImage(x, y, box);
+        touch(QRect(QPoint(x, y), box.size()), 1);
         labels.push_back({text, brush.rgb(), box});
     });
 }
@@ -113,11 +128,41 @@ void TCanvas::TextOut(int x, int y, const QString& text)
 void TCanvas::Draw(const QImage& source)
 {
     End();
-    if (source.size() == picture.size() && source.format() == picture.format()) {
-        std::memcpy(picture.bits(), source.constBits(), static_cast<size_t>(source.sizeInBytes()));
+    if (source.size() != picture.size() || source.format() != picture.format()) {
+        paint([&](QPainter& p) { p.drawImage(0, 0, source); });
+        Forget();
         return;
     }
-    paint([&](QPainter& p) { p.drawImage(0, 0, source); });
+    // Reading the source's bits leaves its cache key as it is; any change
+    // to it makes a new one.
+    uchar* to = picture.bits();
+    const uchar* from = source.constBits();
+    if (copiedFrom != 0 && copiedFrom == source.cacheKey()) {
+        const qsizetype stride = picture.bytesPerLine();
+        const int bytesPerPixel = picture.depth() / 8;
+        for (const QRect& r : touched)
+            for (int y = r.top(); y <= r.bottom(); ++y) {
+                const qsizetype at = y * stride + qsizetype(r.left()) * bytesPerPixel;
+                std::memcpy(to + at, from + at, static_cast<size_t>(r.width()) * bytesPerPixel);
+            }
+    } else {
+        std::memcpy(to, from, static_cast<size_t>(source.sizeInBytes()));
+        copiedFrom = source.cacheKey();
+    }
+    touched.clear();
+}
+
+void TCanvas::Forget()
+{
+    copiedFrom = 0;
+    touched.clear();
+}
+
+void TCanvas::touch(QRect r, int margin)
+{
+    r = r.adjusted(-margin, -margin, margin, margin) & picture.rect();
+    if (copiedFrom != 0 && !r.isEmpty())
+        touched.push_back(r);
 }
 
 void TCanvas::End()
@@ -130,21 +175,29 @@ static QPoint pixelAt(const QMouseEvent* e)
     return {int(std::floor(e->position().x())), int(std::floor(e->position().y()))};
 }
 
+namespace {
+constexpr int FrameMs = 16;
+}
+
 TImage::TImage(QWidget* parent) : QWidget(parent)
 {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    pending.setSingleShot(true);
+    QObject::connect(&pending, &QTimer::timeout, this, [this] { update(); });
 }
 
 QImage& TImage::Picture()
 {
     canvas.End();
+    canvas.Forget();  // the caller may change it
     return picture;
 }
 
 void TImage::setPicture(const QImage& image)
 {
     canvas.End();
+    canvas.Forget();
     picture = image.convertToFormat(QImage::Format_RGB32);
     picture.detach();  // its own pixels: the redraw writes them in place
     update();
@@ -152,11 +205,18 @@ void TImage::setPicture(const QImage& image)
 
 void TImage::Changed()
 {
-    if (isVisible()) update();
+    if (!isVisible() || pending.isActive())
+        return;
+    const qint64 since = shown.isValid() ? shown.elapsed() : FrameMs;
+    if (since >= FrameMs)
+        update();
+    else
+        pending.start(static_cast<int>(FrameMs - since));
 }
 
 void TImage::paintEvent(QPaintEvent*)
 {
+    shown.start();
     canvas.End();
     QPainter p(this);
     if (picture.width() < width() || picture.height() < height())

@@ -4,10 +4,13 @@
 // while it is visible.
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QPoint>
+#include <QRect>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -39,13 +42,21 @@ public:
     // Text on a brush-coloured box of its own size, top-left at (x, y), in
     // the canvas's default font and black.
     void TextOut(int x, int y, const QString& text);
-    // Copies `source` over the picture from (0, 0).
+    // Copies `source` over the picture from (0, 0). Copying the same source
+    // again copies back only what the strokes since then drew over: a
+    // redraw erases this way every tick, and the whole chart costs far more
+    // memory traffic than its overlays.
     void Draw(const QImage& source);
+    // Forgets where the strokes went, for a picture changed other than by
+    // this canvas: the next Draw copies the whole source.
+    void Forget();
 
     // Closes the painter; the picture then holds every stroke.
     void End();
 
 private:
+    // Records that the pixels in `r` (grown by `margin`) may have changed.
+    void touch(QRect r, int margin);
     QPainter& painter();
     // Paints through Qt and leaves the vector state clean (VectorState.h).
     template <class Painting>
@@ -59,6 +70,10 @@ private:
     };
     std::vector<Label> labels;
     std::optional<QPainter> open;
+    // The source of the last whole copy (its cache key, 0 for none) and
+    // every box drawn in since.
+    qint64 copiedFrom = 0;
+    std::vector<QRect> touched;
     QColor pen = Qt::black;
     QColor brush = Qt::white;
     QPoint pos;
@@ -79,7 +94,10 @@ public:
     // Sets a new picture, converted to the fast format.
     void setPicture(const QImage& image);
     // Asks for a repaint when the control is on screen; a hidden window
-    // keeps drawing on its picture without one.
+    // keeps drawing on its picture without one. Repaints come at most once a
+    // screen frame: the Sim tick redraws every 5 ms, and showing each of
+    // those pictures would copy the whole chart to the screen 200 times a
+    // second for frames nobody sees.
     void Changed();
 
     std::function<void(QObject* Sender, Qt::KeyboardModifiers Shift, int X, int Y)> OnMouseMove;
@@ -94,4 +112,6 @@ protected:
 private:
     QImage picture;
     TCanvas canvas{picture};
+    QElapsedTimer shown;  // since the last repaint
+    QTimer pending;       // a repaint held back to the next frame
 };

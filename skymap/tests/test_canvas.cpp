@@ -124,3 +124,68 @@ TEST(CanvasPainting, LeavesTheUpperVectorStateClean)
 }
 
 }  // namespace
+
+namespace {
+
+// A chart with a different colour in every pixel, so that any pixel left
+// over from a stroke shows.
+QImage patternedChart()
+{
+    QImage image(942, 485, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb(x & 0xff, y & 0xff, (x * 7 + y * 13) & 0xff));
+    return image;
+}
+
+// Strokes of every kind the chart takes: lines inside and leaving the
+// picture, ellipses cut at an edge, a label seen for the first time and again.
+void strokes(TCanvas& canvas, int shift)
+{
+    canvas.setPenColor(Qt::white);
+    canvas.MoveTo(10 + shift, 400);
+    for (int x = 20; x <= 940; x += 9)
+        canvas.LineTo(x, 240 + ((x + shift) % 37) * 4);
+    canvas.LineTo(990, -20);
+    canvas.MoveTo(-40, 470);
+    canvas.LineTo(30 + shift, 430);
+    canvas.Ellipse(930 - shift, 100, 960, 140);
+    canvas.Ellipse(300 + shift, 200, 340 + shift, 226);
+    canvas.setBrushColor(Qt::yellow);
+    canvas.TextOut(500 + shift, 60, " L4 ");
+    canvas.TextOut(935, 470 - shift, " L5 ");
+}
+
+}  // namespace
+
+TEST(CanvasErase, CopyingTheSameSourceAgainLeavesNoStrokeBehind)
+{
+    const QImage clean = patternedChart();
+    QImage shown = blankChart();
+    TCanvas canvas(shown);
+    for (int redraw = 0; redraw < 4; ++redraw) {
+        canvas.Draw(clean);
+        EXPECT_EQ(shown, clean) << "after redraw " << redraw;
+        strokes(canvas, redraw * 23);
+        canvas.End();
+        EXPECT_NE(shown, clean);
+    }
+}
+
+TEST(CanvasErase, ASourceChangedOrAPictureChangedElsewhereIsCopiedWhole)
+{
+    QImage clean = patternedChart();
+    QImage shown = blankChart();
+    TCanvas canvas(shown);
+    canvas.Draw(clean);
+    strokes(canvas, 0);
+
+    clean.setPixel(5, 5, qRgb(1, 2, 3));  // a new chart
+    canvas.Draw(clean);
+    EXPECT_EQ(shown, clean);
+
+    shown.fill(Qt::red);  // drawn on by someone else, who says so
+    canvas.Forget();
+    canvas.Draw(clean);
+    EXPECT_EQ(shown, clean);
+}
