@@ -149,7 +149,7 @@ TGaugeHand* TCustomGauge::handAt(QPointF p) const
     for (const auto& h : hands) {
         double d = std::abs(fraction(h->Value()) - at);
         if (wraps()) d = std::min(d, 1 - d);
-        if (d < bestDistance || (d == bestDistance && h->PickOrder >= best->PickOrder)) {
+        if (d < bestDistance || (best && d == bestDistance && h->PickOrder >= best->PickOrder)) {
             bestDistance = d;
             best = h.get();
         }
