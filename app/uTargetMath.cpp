@@ -25,4 +25,16 @@ std::optional<double> ElSnapped(double el, double ElStart, double ElStop)
     return std::nullopt;
 }
 
+double ZoneExit(int Dif, double AzStart, double AzStop)
+{
+    const double half = (AzStart - AzStop) / 2;
+    const auto within = [half](double offset) { return -half <= offset && offset <= half; };
+    double offset = Dif;
+    if (!within(offset)) {
+        if (within(offset - 360)) offset -= 360;
+        else if (within(offset + 360)) offset += 360;
+    }
+    return offset < 0 ? AzStop - 1 : AzStart + 1;
+}
+
 }  // namespace targets

@@ -35,10 +35,9 @@ std::optional<double> ElSnapped(double el, double ElStart, double ElStop);
 
 // Where an azimuth target in the keep-out zone goes: one degree past the
 // edge on its own side of the centre (Dif, its offset from the centre; the
-// centre itself goes up).
-constexpr double ZoneExit(int Dif, double AzStart, double AzStop)
-{
-    return Dif < 0 ? AzStop - 1 : AzStart + 1;
-}
+// centre itself goes up). In a zone across north a target a turn away from
+// the centre's reading (2 for a zone at 358, 358 for one at 2) takes its side
+// from the short way round.
+double ZoneExit(int Dif, double AzStart, double AzStop);
 
 }  // namespace targets

@@ -67,12 +67,14 @@ bool TfrmMount::InZone(int TestValue, int& Dif)
     const long long H = zoneHalfWidth();
     const long long test = TestValue;
     Dif = saturated(double(test - C));
-    if (C - H <= test && test <= C + H)
+    const auto inside = [&](long long t) { return C - H <= t && t <= C + H; };
+    if (inside(test))
         return true;
-    // A zone reaching 360 on the dial also keeps out the azimuths from north
-    // on. Only the whole-degree centre counts, as in the test above: 360 is
-    // north, azimuth 0.
-    return C + H >= 360 && C - H <= test + 360 && test + 360 <= C + H;
+    // A zone across north keeps out both ways round it: one reaching 360 on
+    // the dial also the azimuths from 0 on, one reaching 0 also those up to
+    // 360. Only the whole-degree centre counts, as in the test above: 0 and
+    // 360 are both north.
+    return (C + H >= 360 && inside(test + 360)) || (C - H <= 0 && inside(test - 360));
 }
 
 float TfrmMount::getHPBW()

@@ -6,11 +6,9 @@
 #include "platform/Switches.h"
 
 #include <QFontMetricsF>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRadialGradient>
-#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -32,9 +30,11 @@ double angleDiff(double a, double b)
 
 }  // namespace
 
+// The switch shows the mode in force, so only a click may turn it: keys and
+// the wheel pass it by, and it takes the focus only from a click.
 TRotarySwitch::TRotarySwitch(QWidget* parent) : QWidget(parent)
 {
-    setFocusPolicy(Qt::WheelFocus);
+    setFocusPolicy(Qt::ClickFocus);
     resize(160, 120);
 }
 
@@ -158,31 +158,6 @@ void TRotarySwitch::mouseReleaseEvent(QMouseEvent* e)
     // sees the position the operator turned to.
     const int i = PositionAt(e->position());
     HandleEvent([this, i] { ClickAt(i >= 0 ? i : position); });
-}
-
-void TRotarySwitch::keyPressEvent(QKeyEvent* e)
-{
-    switch (e->key()) {
-    case Qt::Key_Up:
-    case Qt::Key_Right: setPosition(position + 1); break;
-    case Qt::Key_Down:
-    case Qt::Key_Left: setPosition(position - 1); break;
-    case Qt::Key_Home: setPosition(0); break;
-    case Qt::Key_End: setPosition(int(positions.size()) - 1); break;
-    default: QWidget::keyPressEvent(e); return;
-    }
-    e->accept();
-}
-
-void TRotarySwitch::wheelEvent(QWheelEvent* e)
-{
-    const int dy = e->angleDelta().y();
-    if (!isEnabled() || dy == 0) {
-        e->ignore();
-        return;
-    }
-    setPosition(position + (dy > 0 ? 1 : -1));
-    e->accept();
 }
 
 void TRotarySwitch::paintEvent(QPaintEvent*)

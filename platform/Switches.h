@@ -155,7 +155,7 @@ private:
 // A rotary switch with captioned positions. OnClick only for a mouse click,
 // when the button is released, after moving to the clicked position, also
 // when already there (pressing and dragging turns it along). Keys and the
-// wheel move it without an event; code sets it without an event.
+// wheel leave it where it is; code sets it without an event.
 class TRotarySwitch : public QWidget {
 public:
     explicit TRotarySwitch(QWidget* parent = nullptr);
@@ -184,8 +184,6 @@ protected:
     void mousePressEvent(QMouseEvent*) override;
     void mouseMoveEvent(QMouseEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
-    void keyPressEvent(QKeyEvent*) override;
-    void wheelEvent(QWheelEvent*) override;
 
 private:
     struct Layout {

@@ -78,6 +78,15 @@ TEST_F(Targets, AzimuthTargetsTakeTheirSideAndLeaveTheZoneOnTheirSideOfTheCentre
         {90, 10, 180, 180, 85, 110},       // exactly 180 is far: 85 + 180 - 180
         {90, 10, 179.5, 179.5, -94.5, 30},
         {90, 10, 88, 84, 1, 30},
+        // Zones across north: the side of the centre is counted the short way
+        // round, and the target leaves by that side's edge.
+        {2, 10, 358, -4, 1, 30},           // zone -3 to 7: 358 lies below the centre
+        {2, 10, 0, -4, 1, 30},
+        {2, 10, 6, 8, -11, 30},
+        {358, 10, 2, 364, 169, 110},       // zone 353 to 363: 2 lies above the centre
+        {358, 10, 356, 352, 181, 110},
+        {355, 10, 0, 361, 169, 110},       // zone 350 to 360
+        {5, 10, 360, -1, 1, 30},           // zone 0 to 10
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "zone " << c.centre << "/" << c.width << ", target " << c.target);

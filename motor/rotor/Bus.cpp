@@ -40,7 +40,8 @@ Bus::Outcome Bus::attempt(Frame& request, Frame& reply) {
   request.seq = nextSeq();  // a fresh one per try: the retry must not take the first try's reply
   const auto bytes = encodeFrame(FrameKind::Request, request);
   const auto maxReply = proto::kMaxPayload + 7u;
-  const auto deadline = Deadline::after(timing_.replyTimeout + wireTime(bytes.size() + maxReply));
+  const auto deadline = Deadline::after(timing_.replyTimeout + wireTime(bytes.size() + maxReply),
+                                        timing_.now);
   // Whatever waits now answered an earlier request after its time-out.
   transport_->discardInput();
   transport_->write(bytes, deadline);
@@ -48,13 +49,10 @@ Bus::Outcome Bus::attempt(Frame& request, Frame& reply) {
   std::array<uint8_t, 64> buf{};
   bool garbled = false;
   bool late = false;
+  // The deadline is checked after every read, not only after a silent one:
+  // a line that never stops sending must not hold the caller beyond it.
   for (;;) {
     const std::size_t n = transport_->read(buf, deadline);
-    if (n == 0) {
-      // A frame begun but not finished by the deadline arrived damaged.
-      if (garbled || parser_.inFrame()) return Outcome::Garbled;
-      return late ? Outcome::Late : Outcome::Silent;
-    }
     for (std::size_t i = 0; i < n; ++i) {
       const auto r = parser_.feed(buf[i]);
       if (r == FrameParser::Result::Error) {
@@ -68,7 +66,16 @@ Bus::Outcome Bus::attempt(Frame& request, Frame& reply) {
         if (!wellFormed(f, request)) return Outcome::Garbled;
         reply = f;
         return Outcome::Reply;
+      } else if (!parser_.inFrame()) {
+        garbled = true;  // a stray byte outside any frame: something talks, not in frames
       }
+    }
+    if (n == 0 || deadline.expired()) {
+      if (garbled) return Outcome::Garbled;
+      // A frame cut short by a pause arrived damaged; one still coming in
+      // when the time ran out came late.
+      if (parser_.inFrame()) return n == 0 ? Outcome::Garbled : Outcome::Late;
+      return late ? Outcome::Late : Outcome::Silent;
     }
   }
 }
@@ -78,7 +85,7 @@ Frame Bus::transact(uint8_t addr, uint8_t cmd, std::span<const uint8_t> payload)
   request.addr = addr;
   request.cmd = cmd;
   request.payload.assign(payload.begin(), payload.end());
-  const auto start = Deadline::Clock::now();
+  const auto start = timing_.now();
   Frame reply;
   Outcome worst = Outcome::Silent;
   const int tries = timing_.retries + 1;
@@ -88,7 +95,7 @@ Frame Bus::transact(uint8_t addr, uint8_t cmd, std::span<const uint8_t> payload)
     worst = std::max(worst, o);
   }
   const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
-      Deadline::Clock::now() - start);
+      timing_.now() - start);
   const char* what = worst == Outcome::Garbled ? "sent a garbled reply"
                      : worst == Outcome::Late  ? "answered too late, after the reply time-out"
                                                : "did not answer";

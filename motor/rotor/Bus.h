@@ -17,6 +17,8 @@ struct BusTiming {
   // Turn-around allowed to a module, on top of the wire time of the exchange.
   std::chrono::milliseconds replyTimeout{100};
   int retries = 1;
+  // The clock of the deadlines and of the time reported as waited.
+  Deadline::Now now = Deadline::steadyNow;
 };
 
 class Bus {

@@ -66,6 +66,8 @@ void SerialTransport::lost(const std::string& why) const {
   throw LineLostError("The serial line " + path_ + " was lost: " + why);
 }
 
+// Every pass that makes no progress checks the deadline, so no run of
+// signals or of wake-ups without room or data outlasts it.
 void SerialTransport::write(std::span<const uint8_t> bytes, const Deadline& deadline) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
@@ -74,12 +76,12 @@ void SerialTransport::write(std::span<const uint8_t> bytes, const Deadline& dead
       continue;
     }
     if (n < 0 && errno != EAGAIN && errno != EINTR) lost(std::strerror(errno));
+    if (deadline.expired())
+      throw TimeoutError("Cannot write to serial port " + path_ + ": time-out");
     pollfd p{fd_, POLLOUT, 0};
     const int r = ::poll(&p, 1, deadline.remainingMs());
     if (r < 0 && errno != EINTR) lost(std::strerror(errno));
-    if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) lost("the device hung up");
-    if (r == 0 && deadline.expired())
-      throw TimeoutError("Cannot write to serial port " + path_ + ": time-out");
+    if (r > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) lost("the device hung up");
   }
 }
 
@@ -87,17 +89,13 @@ std::size_t SerialTransport::read(std::span<uint8_t> buffer, const Deadline& dea
   for (;;) {
     pollfd p{fd_, POLLIN, 0};
     const int r = ::poll(&p, 1, deadline.remainingMs());
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      lost(std::strerror(errno));
-    }
-    if (r == 0) return 0;
-    if (p.revents & POLLIN) {
+    if (r < 0 && errno != EINTR) lost(std::strerror(errno));
+    if (r > 0 && (p.revents & POLLIN)) {
       const ssize_t n = ::read(fd_, buffer.data(), buffer.size());
       if (n > 0) return static_cast<std::size_t>(n);
       if (n == 0) lost("the device hung up");
       if (errno != EAGAIN && errno != EINTR) lost(std::strerror(errno));
-    } else if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) {
+    } else if (r > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) {
       lost("the device hung up");
     }
     if (deadline.expired()) return 0;

@@ -1,5 +1,6 @@
 // The protocol core over in-memory lines: split replies, faults and their
-// retry, replies that come late, and what the operator is told.
+// retry, replies that come late, a line that never stops sending, and what
+// the operator is told.
 
 #include "ErrorText.h"
 #include "motor/emulator/LoopbackTransport.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 
 using namespace rotor;
 using errortext::msSince;
@@ -114,6 +116,96 @@ TEST(Bus, AbsentAddressIsNotProbedAsPresent) {
   EXPECT_EQ(bus.probe(2), rotor::proto::kTypeServo);
   EXPECT_EQ(bus.probe(3), std::nullopt);
 }
+
+// The time on a flooded line: it moves only as bytes cross the line.
+Deadline::Clock::time_point lineNow;
+Deadline::Clock::time_point readLineNow() { return lineNow; }
+
+// A wrong device that sends without a pause and never listens: every read
+// hands over a full buffer and takes the bytes' wire time. It falls silent
+// only after far longer than any bound, so a call that waits for a pause
+// shows as a failure rather than a hang.
+class FloodLine final : public Transport {
+ public:
+  enum class Kind { Zeros, Noise, StaleReplies };
+  static constexpr int kGiveUpAfterReads = 100000;
+
+  FloodLine(Kind kind, int32_t baud) : kind_(kind), baud_(baud) {}
+  bool fellSilent() const { return reads_ >= kGiveUpAfterReads; }
+
+  void write(std::span<const uint8_t> bytes, const Deadline&) override {
+    // Replies to this request, each under a sequence number it never had.
+    Frame stale{bytes[1], bytes[2], 0, {}, static_cast<uint8_t>(bytes[3] + 128)};
+    stale.payload.resize(proto::replyPayloadSize(bytes[2], bytes.subspan(5, bytes[4])));
+    staleBytes_ = encodeFrame(FrameKind::Reply, stale);
+    sent_ = 0;
+  }
+  std::size_t read(std::span<uint8_t> buffer, const Deadline&) override {
+    if (fellSilent()) return 0;
+    ++reads_;
+    for (uint8_t& b : buffer) b = next();
+    lineNow += std::chrono::microseconds(int64_t(buffer.size()) * 10 * 1000000 / baud_);
+    return buffer.size();
+  }
+  void discardInput() override {}
+  std::string name() const override { return "flood"; }
+
+ private:
+  uint8_t next() {
+    switch (kind_) {
+      case Kind::Zeros: return 0;
+      case Kind::Noise: return static_cast<uint8_t>(noise_());
+      case Kind::StaleReplies: return staleBytes_[sent_++ % staleBytes_.size()];
+    }
+    return 0;
+  }
+
+  Kind kind_;
+  int32_t baud_;
+  int reads_ = 0;
+  std::mt19937 noise_{23};
+  std::vector<uint8_t> staleBytes_;
+  std::size_t sent_ = 0;
+};
+
+struct FloodCase {
+  const char* name;
+  FloodLine::Kind kind;
+  const char* message;
+};
+
+class BusFlood : public ::testing::TestWithParam<FloodCase> {};
+
+// Whatever the line sends, a request ends at its deadline: two tries of the
+// reply time-out and the exchange's wire time, each overrun by at most the
+// one read under way when the deadline passed.
+TEST_P(BusFlood, EndsAtTheDeadlineWhileBytesKeepComing) {
+  constexpr int32_t kBaud = 19200;
+  auto transport = std::make_unique<FloodLine>(GetParam().kind, kBaud);
+  const FloodLine& line = *transport;
+  Bus bus(std::move(transport), kBaud, BusTiming{.now = readLineNow});
+  try {
+    bus.transact(3, proto::kReadStatus, kPositionItems);
+    FAIL() << "no error";
+  } catch (const TimeoutError& e) {
+    const std::string what = e.what();
+    EXPECT_NE(what.find(GetParam().message), std::string::npos) << what;
+    // 100 ms and the wire time of the request (7 bytes) and a longest reply (39).
+    const long long perTry = 100 + (7 + 39) * 10 * 1000 / kBaud;
+    const long long oneRead = 64 * 10 * 1000 / kBaud + 1;
+    EXPECT_GE(statedWaitMs(what), 2 * perTry) << what;
+    EXPECT_LE(statedWaitMs(what), 2 * (perTry + oneRead)) << what;
+  }
+  EXPECT_FALSE(line.fellSilent()) << "the request ended only when the line fell silent";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BusFlood,
+    ::testing::Values(FloodCase{"Zeros", FloodLine::Kind::Zeros, "sent a garbled reply"},
+                      FloodCase{"Noise", FloodLine::Kind::Noise, "sent a garbled reply"},
+                      FloodCase{"StaleReplies", FloodLine::Kind::StaleReplies,
+                                "answered too late"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A line to a module whose replies come late: held back until the test lets
 // them in, or let in just after the host's next request has gone out.

@@ -95,6 +95,23 @@ TEST_F(MountWindow, InZoneTestsTheClosedIntervalAndReportsTheOffset)
         {355.5, 10, 0, true, -355},
         {355.9, 10, 1, false, -354},
         {354.9, 10, 0, false, -354},
+        // A zone below 0 also keeps out the azimuths just short of north.
+        {2, 10, 357, true, 355},
+        {2, 10, 358, true, 356},
+        {2, 10, 359, true, 357},
+        {2, 10, 360, true, 358},
+        {2, 10, 356, false, 354},
+        {2, 10, 0, true, -2},
+        {2, 10, 7, true, 5},
+        {2, 10, 8, false, 6},
+        {-1, 10, 354, true, 355},   // a centre stepped down below 0
+        {-1, 10, 353, false, 354},
+        {6, 10, 359, false, 353},   // lower edge 1: nothing short of north
+        // 0 is north too: a lower edge of exactly 0 keeps out 360.
+        {5, 10, 360, true, 355},
+        {5.9, 10, 360, true, 355},
+        {4.9, 10, 359, true, 355},
+        {4.9, 10, 358, false, 354},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.centre << "/" << c.width << " at " << c.test);

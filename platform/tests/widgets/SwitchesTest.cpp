@@ -5,6 +5,7 @@
 #include "WidgetEvents.h"
 
 #include <QImage>
+#include <QKeySequence>
 #include <QPaintEvent>
 #include <QPixmap>
 #include <QRegion>
@@ -58,24 +59,31 @@ TEST_F(ModeSwitch, PressingAndDraggingTurnsItAlongAndTheReleaseRaisesOnce)
     EXPECT_EQ(clicks, QList<int>{2});
 }
 
-TEST_F(ModeSwitch, KeysWheelAndCodeMoveItWithoutAnEvent)
+// The switch shows the mode in force: only a click turns it. Keys and the
+// wheel leave it where it is, at every position; code moves it silently.
+TEST_F(ModeSwitch, KeysAndTheWheelLeaveItCodeMovesItWithoutAnEvent)
 {
-    struct Step {
-        std::function<void()> act;
-        int position;
-    } steps[] = {
-        {[&] { key(&sw, Qt::Key_Up); }, 2},
-        {[&] { key(&sw, Qt::Key_Up); }, 2},  // held at the last position
-        {[&] { key(&sw, Qt::Key_Down); }, 1},
-        {[&] { wheel(&sw, label(1), -1); }, 0},
-        {[&] { wheel(&sw, label(1), 1); }, 1},
-        {[&] { sw.setPosition(0); }, 0},
-        {[&] { sw.setPosition(7); }, 2},
-    };
-    for (const auto& s : steps) {
-        s.act();
-        EXPECT_EQ(sw.Position(), s.position);
+    const int keys[] = {Qt::Key_Up,     Qt::Key_Down,     Qt::Key_Left,  Qt::Key_Right, Qt::Key_Home,
+                        Qt::Key_End,    Qt::Key_PageUp,   Qt::Key_PageDown, Qt::Key_Space, Qt::Key_Return,
+                        Qt::Key_Plus,   Qt::Key_Minus};
+    for (int at = 0; at < 3; ++at) {
+        for (int k : keys) {
+            sw.setPosition(at);
+            key(&sw, k);
+            EXPECT_EQ(sw.Position(), at) << QKeySequence(k).toString().toStdString();
+        }
+        for (double steps : {1.0, -1.0, 3.0, -0.25}) {
+            sw.setPosition(at);
+            wheel(&sw, label(1), steps);
+            EXPECT_EQ(sw.Position(), at) << "wheel " << steps;
+        }
     }
+    EXPECT_TRUE(clicks.isEmpty());
+
+    sw.setPosition(0);
+    EXPECT_EQ(sw.Position(), 0);
+    sw.setPosition(7);  // held at the last position
+    EXPECT_EQ(sw.Position(), 2);
     EXPECT_TRUE(clicks.isEmpty());
 
     sw.ClickAt(1);  // a click made from code raises like the mouse's
