@@ -6,6 +6,7 @@
 #include "platform/RegistryStore.h"
 #include "platform/testing/TestDesktop.h"
 #include "platform/testing/UnreadableFile.h"
+#include "platform/testing/WriteFailures.h"
 
 #include <QDir>
 #include <QFile>
@@ -257,10 +258,12 @@ TEST(RegistryFile, ABackupThatHoldsTheDroppedLinesIsLeftAsItIs)
     EXPECT_EQ(reg.ReadInteger("ElStop"), 0x50);
 }
 
+// Carried lines keep what they said: one that is no UTF-8 (an older
+// editor's Latin-1) goes into the UTF-16 text as the characters its bytes are.
 TEST(RegistryFile, ARenewedBackupOfAnExportInUtf16StaysUtf16)
 {
     TempConfigHome home;
-    writeFile("; from the first export\n");
+    writeFile("; from the first export\n; caf\xe9 au lait\n");
     QFile::rename(file(), file() + ".bak");
     const QString text = "Windows Registry Editor Version 5.00\r\n\r\n"
                          "[HKEY_CURRENT_USER\\SOFTWARE\\Oruvan Net\\Mount]\r\n"
@@ -276,34 +279,111 @@ TEST(RegistryFile, ARenewedBackupOfAnExportInUtf16StaysUtf16)
     EXPECT_TRUE(backup.startsWith(bytes));
     EXPECT_EQ(backup.mid(bytes.size()),
               platform::testing::RegistryEditorExport("\n; Lines of an earlier backup that this file no longer holds:\n"
-                                                      "; from the first export\n")
+                                                      "; from the first export\n; café au lait\n")
                   .mid(2));
 }
 
-TEST(RegistryFile, AnUnreadableKeyIsResetOnlyWhenTheFileCanBeKept)
+TEST(RegistryFile, AnUnreadableKeyIsResetOnlyWhenTheFileCanBeKeptAndWritten)
 {
-    TempConfigHome home;
-    writeFile(kFull);
-    ASSERT_TRUE(QDir().mkpath(file() + ".bak"));  // a folder where the backup belongs
-    const ERegistryException error("Invalid data type for 'Top'");
-    TRegistry reg;
-    ASSERT_TRUE(reg.OpenKey(kAntenna, false));
-    testing::internal::CaptureStderr();
-    ResetUnreadableKey(reg, error);
-    const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(bytesOf(file()), kFull) << "nothing deleted without a copy";
-    EXPECT_NE(said.find("(Invalid data type for 'Top'), and the file cannot be kept as"), std::string::npos) << said;
+    enum Block { none, backupFolder, readOnlyFolder };
+    const struct {
+        const char* name;
+        Block block;
+        const char* said;  // after "The settings under ... cannot be read (...)"
+    } cases[] = {
+        {"the backup cannot be written", backupFolder,
+         ", and the file cannot be kept as BAK; the defaults are used for now, and the file is left as it is.\n"},
+        {"the folder is read-only and the backup holds the file already", readOnlyFolder,
+         ", and the file cannot be written; the defaults are used for now, and the file is left as it is.\n"},
+        {"both can be written", none,
+         "; they are reset to the defaults, and the file as it was is kept as BAK.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempConfigHome home;
+        writeFile(kFull);
+        if (c.block == backupFolder) {
+            ASSERT_TRUE(QDir().mkpath(file() + ".bak"));
+        }
+        if (c.block == readOnlyFolder) {
+            ASSERT_TRUE(QFile::copy(file(), file() + ".bak"));
+        }
+        std::optional<platform::testing::LockedFolder> folder;
+        if (c.block == readOnlyFolder) {
+            folder.emplace(QFileInfo(file()).absolutePath());
+            if (!folder->locked()) {
+                ADD_FAILURE() << "cannot lock the settings folder here";
+                continue;
+            }
+        }
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(kAntenna, false));
+        testing::internal::CaptureStderr();
+        const bool reset = ResetUnreadableKey(reg, ERegistryException("Invalid data type for 'Top'"));
+        const QString said = QString::fromStdString(testing::internal::GetCapturedStderr());
+        folder.reset();
 
-    ASSERT_TRUE(QDir().rmdir(file() + ".bak"));
-    ASSERT_TRUE(reg.OpenKey(kAntenna, false));
-    testing::internal::CaptureStderr();
-    ResetUnreadableKey(reg, error);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "The settings under \\SOFTWARE\\Oruvan Net\\Antenna cannot be read (Invalid data type for 'Top'); "
-              "they are reset to the defaults, and the file as it was is kept as " + (file() + ".bak").toStdString() + ".\n");
-    EXPECT_EQ(bytesOf(file() + ".bak"), kFull);
-    EXPECT_FALSE(reg.KeyExists(kAntenna));
-    EXPECT_TRUE(reg.KeyExists(kMount));
+        const QString expected = "The settings under \\SOFTWARE\\Oruvan Net\\Antenna cannot be read "
+                                 "(Invalid data type for 'Top')" + QString(c.said).replace("BAK", file() + ".bak");
+        // A read-only folder may also refuse the lock file, which standard error says first.
+        EXPECT_TRUE(said.endsWith(expected)) << said.toStdString();
+        EXPECT_EQ(reset, c.block == none);
+        EXPECT_EQ(reg.KeyExists(kAntenna), c.block != none);
+        if (c.block != none) {
+            EXPECT_EQ(bytesOf(file()), kFull) << "nothing deleted without a copy";
+        }
+        if (c.block != backupFolder) {
+            EXPECT_EQ(bytesOf(file() + ".bak"), kFull);
+        }
+        EXPECT_TRUE(reg.KeyExists(kMount));
+    }
+}
+
+// A reset says that the file as it was is kept: restoring the backup gives
+// back the file's values as they were, each under its key, not lines that
+// merely appear somewhere in it.
+TEST(RegistryFile, TheBackupThatAResetNamesGivesBackTheFileAsItWas)
+{
+    QByteArray withoutTop = kFull;
+    withoutTop.replace("\"Top\"=dword:00000064\n", "");
+    QByteArray otherPort = kFull;
+    otherPort.replace("\"Port\"=dword:00000003", "\"Port\"=dword:00000004");
+    const struct {
+        const char* name;
+        QByteArray backup;
+    } cases[] = {
+        // Hand edits kept in a backup by a rewrite: a second "Port" line and a
+        // comment; then "Port" went back to 3 and "Top" was removed.
+        {"the file's line replaced there by a later one",
+         QByteArray(kFull).replace("\"Port\"=dword:00000003\n",
+                                   "\"Port\"=dword:00000003\n\"Port\"=dword:00000004\n; moved\n")},
+        {"the file's line there only as a carried comment",
+         otherPort + "\n; Lines of an earlier backup that this file no longer holds:\n; \"Port\"=dword:00000003\n"},
+        {"the file's line there under another key",
+         QByteArray(otherPort).append("\"Port\"=dword:00000003\n")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempConfigHome home;
+        writeFile(c.backup);
+        ASSERT_TRUE(QFile::rename(file(), file() + ".bak"));
+        writeFile(withoutTop);
+
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(kAntenna, false));
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(ResetUnreadableKey(reg, ERegistryException("Invalid data type for 'Top'")));
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("the file as it was is kept as"), std::string::npos) << said;
+        EXPECT_TRUE(bytesOf(file() + ".bak").startsWith(withoutTop));
+
+        // The operator restores the backup.
+        ASSERT_TRUE(QFile::remove(file()));
+        ASSERT_TRUE(QFile::copy(file() + ".bak", file()));
+        ASSERT_TRUE(reg.OpenKey(kAntenna, false));
+        EXPECT_EQ(reg.ReadInteger("Port"), 3);
+        EXPECT_FALSE(reg.ValueExists("Top"));
+    }
 }
 
 // What both windows read at start.
