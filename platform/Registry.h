@@ -72,7 +72,8 @@ public:
     // whole. Raises "Failed to set data for '<first value>'" then.
     void ReplaceKey(const QString& key, const TRegValues& values);
     QString CurrentPath() const;
-    // Keeps the file as it is now as registry.reg.bak; false when it cannot.
+    // Keeps the file as it is now as registry.reg.bak, unless the backup is
+    // that file already; false when it cannot.
     bool KeepBackup();
 
     // The open key's value names, in their order.

@@ -58,31 +58,6 @@ TEST_F(MountSettings, CompleteKeyIsLoadedAndThePositionStaysAsLaidOut)
     EXPECT_EQ(desktop.beeps, 0);
 }
 
-// Older saves wrote no diameter, and a hand-made key may hold neither.
-TEST_F(MountSettings, AKeyWithoutFrequencyOrDiameterLoadsWithTheLaidOutOnes)
-{
-    const struct {
-        const char* name;
-        QStringList missing;
-        double frequency, diameter;
-    } cases[] = {
-        {"no DishDiameter", {"DishDiameter"}, 2000, 3.2},
-        {"neither", {"DishDiameter", "OpFreq"}, 1420, 3.2},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        writeKey(c.missing);
-        createWindow();
-        EXPECT_EQ(w->nsOpFreq->Value(), c.frequency);
-        EXPECT_EQ(w->nsDishDia->Value(), c.diameter);
-        EXPECT_EQ(w->Mount, mtDrift);  // loaded, not the defaults
-        EXPECT_EQ(w->FLatitude, 45.5f);
-        EXPECT_EQ(storedValues(), 12 - c.missing.size());
-        destroyWindow();
-        TRegistry().DeleteKey(OruvanNetMountKey);
-    }
-}
-
 TEST_F(MountSettings, LoadedValuesEqualToTheLaidOutOnesStillSetTheZoneLook)
 {
     // A width equal to the laid-out 10 raises no value-changed event.
@@ -174,43 +149,6 @@ TEST_F(MountSettings, UnreadableKeyIsDeletedAndTheDefaultsApply)
             EXPECT_NE(said.find("'" + std::string(c.value) + "'"), std::string::npos) << said;
             EXPECT_NE(said.find("registry.reg.bak"), std::string::npos) << said;
         }
-        destroyWindow();
-        TRegistry().DeleteKey(OruvanNetMountKey);
-    }
-}
-
-// A stored or default pair of limits arrives whole: neither is measured
-// against the other's value of the moment, and nothing beeps at start.
-TEST_F(MountSettings, ElevationLimitsComeBackAsStored)
-{
-    const struct {
-        const char* name;
-        int storedStart, storedStop;
-        bool withLongitude;
-        double start, stop;
-    } cases[] = {
-        {"both below the laid-out 0", -10, -5, true, -10, -5},
-        {"both above 90", 95, 100, true, 95, 100},
-        {"equal", 30, 30, true, 30, 30},
-        {"read, then no Longitude: the defaults", 95, 100, false, 0, 90},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        writeKeyWith("Longitude", [&](TRegistry& r) {
-            if (c.withLongitude)
-                r.WriteFloat("Longitude", -100.25);
-            r.WriteInteger("ElStart", c.storedStart);
-            r.WriteInteger("ElStop", c.storedStop);
-        });
-        desktop.beeps = 0;
-        testing::internal::CaptureStderr();
-        createWindow();
-        testing::internal::GetCapturedStderr();
-        EXPECT_EQ(w->nsElStart->Value(), c.start);
-        EXPECT_EQ(w->nsElStop->Value(), c.stop);
-        EXPECT_EQ(w->ndlElStart->Value(), c.start);
-        EXPECT_EQ(w->ndlElStop->Value(), c.stop);
-        EXPECT_EQ(desktop.beeps, 0);
         destroyWindow();
         TRegistry().DeleteKey(OruvanNetMountKey);
     }

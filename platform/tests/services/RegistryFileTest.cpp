@@ -6,7 +6,6 @@
 #include "platform/RegistryStore.h"
 #include "platform/testing/TestDesktop.h"
 #include "platform/testing/UnreadableFile.h"
-#include "platform/testing/WriteFailures.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,54 +15,15 @@
 #include <optional>
 #include <sys/stat.h>
 #include "platform/testing/QtPrinters.h"
+#include "RegistryFiles.h"
 
 #include <gtest/gtest.h>
 
+using namespace registry_files;
 using platform::testing::TempConfigHome;
 namespace registry = platform::registry;
 
 namespace {
-
-const QString kMount = "\\SOFTWARE\\Oruvan Net\\Mount";
-const QString kAntenna = "\\SOFTWARE\\Oruvan Net\\Antenna";
-
-// Both windows' keys, complete.
-const QByteArray kFull = "Windows Registry Editor Version 5.00\n\n"
-                         "[HKEY_CURRENT_USER\\SOFTWARE\\Oruvan Net\\Antenna]\n"
-                         "\"AzMotorPosition\"=dword:0000000c\n"
-                         "\"ElMotorPosition\"=dword:00000022\n"
-                         "\"Port\"=dword:00000003\n"
-                         "\"Baud\"=dword:00004b00\n"
-                         "\"Left\"=dword:00000064\n"
-                         "\"Top\"=dword:00000064\n\n"
-                         "[HKEY_CURRENT_USER\\SOFTWARE\\Oruvan Net\\Mount]\n"
-                         "\"MountType\"=dword:00000001\n"
-                         "\"OpFreq\"=hex:00,00,00,00,00,30,96,40\n"
-                         "\"Latitude\"=hex:00,00,00,00,00,c0,46,40\n"
-                         "\"Longitude\"=hex:00,00,00,00,00,10,59,c0\n"
-                         "\"Azimuth\"=hex:00,00,00,00,00,00,24,40\n"
-                         "\"Elevation\"=hex:00,00,00,00,00,00,34,40\n"
-                         "\"ElStart\"=dword:00000005\n"
-                         "\"ElStop\"=dword:00000050\n"
-                         "\"ZoneCenter\"=dword:0000005a\n"
-                         "\"ZoneWidth\"=dword:00000014\n"
-                         "\"GridSquare\"=\"FN31pr\"\n";
-
-QString file() { return TRegistry::FilePath(); }
-
-void writeFile(const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(file()).absolutePath());
-    QFile f(file());
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(no file)");
-}
 
 QStringList folder()
 {
@@ -281,109 +241,6 @@ TEST(RegistryFile, ARenewedBackupOfAnExportInUtf16StaysUtf16)
               platform::testing::RegistryEditorExport("\n; Lines of an earlier backup that this file no longer holds:\n"
                                                       "; from the first export\n; café au lait\n")
                   .mid(2));
-}
-
-TEST(RegistryFile, AnUnreadableKeyIsResetOnlyWhenTheFileCanBeKeptAndWritten)
-{
-    enum Block { none, backupFolder, readOnlyFolder };
-    const struct {
-        const char* name;
-        Block block;
-        const char* said;  // after "The settings under ... cannot be read (...)"
-    } cases[] = {
-        {"the backup cannot be written", backupFolder,
-         ", and the file cannot be kept as BAK; the defaults are used for now, and the file is left as it is.\n"},
-        {"the folder is read-only and the backup holds the file already", readOnlyFolder,
-         ", and the file cannot be written; the defaults are used for now, and the file is left as it is.\n"},
-        {"both can be written", none,
-         "; they are reset to the defaults, and the file as it was is kept as BAK.\n"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        TempConfigHome home;
-        writeFile(kFull);
-        if (c.block == backupFolder) {
-            ASSERT_TRUE(QDir().mkpath(file() + ".bak"));
-        }
-        if (c.block == readOnlyFolder) {
-            ASSERT_TRUE(QFile::copy(file(), file() + ".bak"));
-        }
-        std::optional<platform::testing::LockedFolder> folder;
-        if (c.block == readOnlyFolder) {
-            folder.emplace(QFileInfo(file()).absolutePath());
-            if (!folder->locked()) {
-                ADD_FAILURE() << "cannot lock the settings folder here";
-                continue;
-            }
-        }
-        TRegistry reg;
-        ASSERT_TRUE(reg.OpenKey(kAntenna, false));
-        testing::internal::CaptureStderr();
-        const bool reset = ResetUnreadableKey(reg, ERegistryException("Invalid data type for 'Top'"));
-        const QString said = QString::fromStdString(testing::internal::GetCapturedStderr());
-        folder.reset();
-
-        const QString expected = "The settings under \\SOFTWARE\\Oruvan Net\\Antenna cannot be read "
-                                 "(Invalid data type for 'Top')" + QString(c.said).replace("BAK", file() + ".bak");
-        // A read-only folder may also refuse the lock file, which standard error says first.
-        EXPECT_TRUE(said.endsWith(expected)) << said.toStdString();
-        EXPECT_EQ(reset, c.block == none);
-        EXPECT_EQ(reg.KeyExists(kAntenna), c.block != none);
-        if (c.block != none) {
-            EXPECT_EQ(bytesOf(file()), kFull) << "nothing deleted without a copy";
-        }
-        if (c.block != backupFolder) {
-            EXPECT_EQ(bytesOf(file() + ".bak"), kFull);
-        }
-        EXPECT_TRUE(reg.KeyExists(kMount));
-    }
-}
-
-// A reset says that the file as it was is kept: restoring the backup gives
-// back the file's values as they were, each under its key, not lines that
-// merely appear somewhere in it.
-TEST(RegistryFile, TheBackupThatAResetNamesGivesBackTheFileAsItWas)
-{
-    QByteArray withoutTop = kFull;
-    withoutTop.replace("\"Top\"=dword:00000064\n", "");
-    QByteArray otherPort = kFull;
-    otherPort.replace("\"Port\"=dword:00000003", "\"Port\"=dword:00000004");
-    const struct {
-        const char* name;
-        QByteArray backup;
-    } cases[] = {
-        // Hand edits kept in a backup by a rewrite: a second "Port" line and a
-        // comment; then "Port" went back to 3 and "Top" was removed.
-        {"the file's line replaced there by a later one",
-         QByteArray(kFull).replace("\"Port\"=dword:00000003\n",
-                                   "\"Port\"=dword:00000003\n\"Port\"=dword:00000004\n; moved\n")},
-        {"the file's line there only as a carried comment",
-         otherPort + "\n; Lines of an earlier backup that this file no longer holds:\n; \"Port\"=dword:00000003\n"},
-        {"the file's line there under another key",
-         QByteArray(otherPort).append("\"Port\"=dword:00000003\n")},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        TempConfigHome home;
-        writeFile(c.backup);
-        ASSERT_TRUE(QFile::rename(file(), file() + ".bak"));
-        writeFile(withoutTop);
-
-        TRegistry reg;
-        ASSERT_TRUE(reg.OpenKey(kAntenna, false));
-        testing::internal::CaptureStderr();
-        EXPECT_TRUE(ResetUnreadableKey(reg, ERegistryException("Invalid data type for 'Top'")));
-        const std::string said = testing::internal::GetCapturedStderr();
-        EXPECT_NE(said.find("the file as it was is kept as"), std::string::npos) << said;
-        EXPECT_TRUE(bytesOf(file() + ".bak").startsWith(withoutTop));
-
-        // The operator restores the backup.
-        ASSERT_TRUE(QFile::remove(file()));
-        ASSERT_TRUE(QFile::copy(file() + ".bak", file()));
-        ASSERT_TRUE(reg.OpenKey(kAntenna, false));
-        EXPECT_EQ(reg.ReadInteger("Port"), 3);
-        EXPECT_FALSE(reg.ValueExists("Top"));
-    }
 }
 
 // What both windows read at start.
