@@ -83,7 +83,11 @@ void TfrmAntenna::FormCreate(QObject*)
     {
         Finally freeRegistry{[this] { OruvanNetReg.reset(); }};
         TRegistry& reg = *OruvanNetReg;
-        if (reg.KeyExists(AntennaKey) && reg.OpenKey(AntennaKey, false)) {
+        // A key that exists but does not open (the file cannot be read)
+        // leaves the laid-out values; one that cannot be read gets the
+        // defaults, also when it cannot be reset.
+        bool useDefaults = !reg.KeyExists(AntennaKey);
+        if (!useDefaults && reg.OpenKey(AntennaKey, false)) {
             try {
                 reg.ReadInteger("AzMotorPosition");
                 reg.ReadInteger("ElMotorPosition");
@@ -95,10 +99,12 @@ void TfrmAntenna::FormCreate(QObject*)
                 setTop(reg.ReadInteger("Top"));
             } catch (const std::exception& e) {
                 ResetUnreadableKey(reg, e);
+                useDefaults = true;
             }
         }
-        if (!reg.KeyExists(AntennaKey)) {
-            reg.OpenKey(AntennaKey, true);
+        if (useDefaults) {
+            if (!reg.KeyExists(AntennaKey))
+                reg.OpenKey(AntennaKey, true);
             comPorts.BaudRate = 19200;
             comPorts.ComPortNo = 1;
             setLeft(100);
@@ -118,20 +124,26 @@ void TfrmAntenna::FormCreate(QObject*)
 void TfrmAntenna::FormClose(QObject*, TCloseAction&)
 {
     try {
-        OruvanNetReg = std::make_unique<TRegistry>();
-        Finally closeAndFree{[this] {
-            OruvanNetReg->CloseKey();
-            OruvanNetReg.reset();
-        }};
-        TRegistry& reg = *OruvanNetReg;
-        reg.DeleteKey(AntennaKey);
-        reg.OpenKey(AntennaKey, true);
-        reg.WriteInteger("AzMotorPosition", neAzMotorPosition->ValueAsInt());
-        reg.WriteInteger("ElMotorPosition", neElMotorPosition->ValueAsInt());
-        reg.WriteInteger("Port", comPorts.ComPortNo);
-        reg.WriteInteger("Baud", comPorts.BaudRate);
-        reg.WriteInteger("Left", Left());
-        reg.WriteInteger("Top", Top());
+        {
+            OruvanNetReg = std::make_unique<TRegistry>();
+            Finally closeAndFree{[this] {
+                OruvanNetReg->CloseKey();
+                OruvanNetReg.reset();
+            }};
+            TRegValues key;
+            key.WriteInteger("AzMotorPosition", neAzMotorPosition->ValueAsInt());
+            key.WriteInteger("ElMotorPosition", neElMotorPosition->ValueAsInt());
+            key.WriteInteger("Port", comPorts.ComPortNo);
+            key.WriteInteger("Baud", comPorts.BaudRate);
+            key.WriteInteger("Left", Left());
+            key.WriteInteger("Top", Top());
+            // One write of the whole key: a save that fails leaves the old key in force.
+            OruvanNetReg->ReplaceKey(AntennaKey, key);
+        }
+        // The program ends with this window: what the operator changed in the
+        // mount window is kept, whether it was closed, hidden or never shown.
+        if (frmMount)
+            frmMount->SaveSettingsIfChanged();
         FCloseRefusal.clear();
     } catch (const ERegistryException& e) {
         // The first refusal keeps the window open, so the operator can free

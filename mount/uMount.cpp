@@ -177,12 +177,13 @@ void TfrmMount::nsZoneWidthValueChanged(QObject*)
 
 // The limits keep their order: a limit that would pass the other one is put
 // 0.1 degree inside it; the hand's change handler writes that back into the
-// box, whose nested check accepts it.
+// box, whose nested check accepts it. A pair put in whole (loaded, defaults,
+// factory reset) is in order already and passes.
 void TfrmMount::nsElStartValueChanged(QObject*)
 {
     const double v = nsElStart->Value();
     const float E = getElStop();
-    if (E >= v) {
+    if (FPuttingElLimits || E >= v) {
         ndlElStart->setValue(v);
         FElStart = static_cast<float>(v);
     } else {
@@ -195,7 +196,7 @@ void TfrmMount::nsElStopValueChanged(QObject*)
 {
     const double v = nsElStop->Value();
     const float S = getElStart();
-    if (S <= v) {
+    if (FPuttingElLimits || S <= v) {
         ndlElStop->setValue(v);
         FElStop = static_cast<float>(v);
     } else {

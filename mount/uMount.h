@@ -5,6 +5,7 @@
 
 #include "astro/uOruvanCommon.h"
 #include "platform/Application.h"
+#include "platform/Registry.h"
 
 #include <QString>
 
@@ -71,6 +72,11 @@ public:
     void FormClose(QObject* Sender, TCloseAction& Action);
     void btnResetClick(QObject* Sender);
 
+    // For the program's end: saves the settings when they differ from those
+    // last loaded or saved, however the window was put away. Raises the
+    // registry's error when the save fails.
+    void SaveSettingsIfChanged();
+
     // Controls, as laid out.
     QGroupBox* gbMount = nullptr;
     QLabel* lblGridSquare = nullptr;
@@ -121,8 +127,15 @@ private:
     void applyFirstRunDefaults();
     void standInStep();
     void saveSettings();
+    // The key as a save writes it; without the position, what a start reads back.
+    TRegValues settingsValues(bool withPosition) const;
+    // Puts a stored or default pair of limits in whole, past the cross-check.
+    void putElLimits(double start, double stop);
     int zoneCenter() const;   // the zone hand's value truncated toward zero
     int zoneHalfWidth() const;
+
+    TRegValues FStoredSettings;  // as last loaded or saved, without the position
+    bool FPuttingElLimits = false;
 };
 
 extern TfrmMount* frmMount;

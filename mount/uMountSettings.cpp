@@ -1,5 +1,6 @@
 // The mount window's settings: load at creation (or the first-run defaults),
-// save when the operator closes the window, and the factory reset.
+// save when the operator closes the window and, when changed, at the
+// program's end; and the factory reset.
 
 #include "mount/uMount.h"
 
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 
 const QString OruvanNetMountKey = QStringLiteral("\\SOFTWARE\\Oruvan Net\\Mount");
 
@@ -30,14 +32,22 @@ ERegistryException invalidValue(const QString& name)
     return ERegistryException(QStringLiteral("Invalid value for '%1'").arg(name).toStdString());
 }
 
-// The site fields are 32-bit floats: a stored number they cannot hold (not
-// finite, or beyond their range) is as unreadable as a missing one.
-double readSiteAngle(const TRegistry& reg, const QString& name)
+// The site and frequency fields are 32-bit floats: a stored number they
+// cannot hold (not finite, or beyond their range) is as unreadable as a
+// missing one. The diameter is held to the same rule.
+double readNumber(const TRegistry& reg, const QString& name)
 {
     const double v = reg.ReadFloat(name);
     if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max())
         throw invalidValue(name);
     return v;
+}
+
+// A value that older saves did not write, or a hand-made key lacks: none
+// when missing; when present it must read.
+std::optional<double> readOptionalNumber(const TRegistry& reg, const QString& name)
+{
+    return reg.ValueExists(name) ? std::optional<double>(readNumber(reg, name)) : std::nullopt;
 }
 
 // The zone's edges, centre plus and minus half the width, are whole 32-bit
@@ -84,11 +94,22 @@ void TfrmMount::loadSettings()
             const int zoneWidth = reg->ReadInteger("ZoneWidth");
             nsZoneWidth->setValue(zoneWidth);
             checkZone(zoneCentre, zoneWidth);
-            nsElStop->setValue(reg->ReadInteger("ElStop"));
-            nsElStart->setValue(reg->ReadInteger("ElStart"));
+            const int elStop = reg->ReadInteger("ElStop");
+            const int elStart = reg->ReadInteger("ElStart");
+            // Only an edited key holds limits out of order.
+            if (elStart > elStop)
+                throw invalidValue(QStringLiteral("ElStart"));
+            putElLimits(elStart, elStop);
             edGridSquare->setText(reg->ReadString("GridSquare"));
-            nsLongitude->setValue(readSiteAngle(*reg, "Longitude"));
-            nsLatitude->setValue(readSiteAngle(*reg, "Latitude"));
+            nsLongitude->setValue(readNumber(*reg, "Longitude"));
+            nsLatitude->setValue(readNumber(*reg, "Latitude"));
+            // Both read before either is applied: a failure leaves neither.
+            const std::optional<double> opFreq = readOptionalNumber(*reg, "OpFreq");
+            const std::optional<double> diameter = readOptionalNumber(*reg, "DishDiameter");
+            if (opFreq)
+                nsOpFreq->setValue(*opFreq);
+            if (diameter)
+                nsDishDia->setValue(*diameter);
             loaded = true;
         } catch (const ERegistryException& e) {
             ResetUnreadableKey(*reg, e);
@@ -101,6 +122,7 @@ void TfrmMount::loadSettings()
         applyFirstRunDefaults();
     }
     standInStep();
+    FStoredSettings = settingsValues(false);
 }
 
 void TfrmMount::applyFirstRunDefaults()
@@ -109,8 +131,7 @@ void TfrmMount::applyFirstRunDefaults()
     setLatitude(static_cast<float>(CLatitude));
     ndlZone->setValue(180);
     nsZoneWidth->setValue(10);
-    ndlElStop->setValue(90);
-    ndlElStart->setValue(0);
+    putElLimits(0, 90);
     setAzimuth(180);
     setElevation(19.7f);
     Mount = mtAzEl;
@@ -129,25 +150,58 @@ void TfrmMount::standInStep()
     FLatitude = static_cast<float>(nsLatitude->Value());
 }
 
+// A stored or default pair is in order. Set one at a time through the
+// cross-check, a limit would be measured against the other's old value and
+// moved, so the check lets both pass. The hands and fields follow, also
+// where a box held its value already.
+void TfrmMount::putElLimits(double start, double stop)
+{
+    FPuttingElLimits = true;
+    Finally checkAgain{[this] { FPuttingElLimits = false; }};
+    nsElStop->setValue(stop);
+    nsElStart->setValue(start);
+    ndlElStop->setValue(stop);
+    ndlElStart->setValue(start);
+    FElStop = static_cast<float>(stop);
+    FElStart = static_cast<float>(start);
+}
+
+TRegValues TfrmMount::settingsValues(bool withPosition) const
+{
+    TRegValues key;
+    key.WriteInteger("MountType", Mount);
+    key.WriteFloat("OpFreq", nsOpFreq->Value());
+    key.WriteFloat("Latitude", FLatitude);
+    key.WriteFloat("Longitude", FLongitude);
+    // The antenna's position is kept for the record and never read back.
+    if (withPosition) {
+        key.WriteFloat("Azimuth", FAzimuth);
+        key.WriteFloat("Elevation", FElevation);
+    }
+    key.WriteInteger("ElStart", RoundHalfEven(nsElStart->Value()));
+    key.WriteInteger("ElStop", RoundHalfEven(nsElStop->Value()));
+    key.WriteInteger("ZoneCenter", zoneCenter());
+    key.WriteInteger("ZoneWidth", RoundHalfEven(nsZoneWidth->Value()));
+    key.WriteString("GridSquare", edGridSquare->text());
+    key.WriteFloat("DishDiameter", nsDishDia->Value());
+    return key;
+}
+
+// One write of the whole key: a save that fails leaves the old key in force.
 void TfrmMount::saveSettings()
 {
     OruvanNetReg = std::make_unique<TRegistry>();
     Finally freeRegistry{[] { OruvanNetReg.reset(); }};
-    TRegistry* const reg = OruvanNetReg.get();
-    reg->DeleteKey(OruvanNetMountKey);
-    reg->OpenKey(OruvanNetMountKey, true);
-    reg->WriteInteger("MountType", Mount);
-    reg->WriteFloat("OpFreq", nsOpFreq->Value());
-    reg->WriteFloat("Latitude", FLatitude);
-    reg->WriteFloat("Longitude", FLongitude);
-    reg->WriteFloat("Azimuth", FAzimuth);
-    reg->WriteFloat("Elevation", FElevation);
-    reg->WriteInteger("ElStart", RoundHalfEven(nsElStart->Value()));
-    reg->WriteInteger("ElStop", RoundHalfEven(nsElStop->Value()));
-    reg->WriteInteger("ZoneCenter", zoneCenter());
-    reg->WriteInteger("ZoneWidth", RoundHalfEven(nsZoneWidth->Value()));
-    reg->WriteString("GridSquare", edGridSquare->text());
-    reg->CloseKey();
+    OruvanNetReg->ReplaceKey(OruvanNetMountKey, settingsValues(true));
+    FStoredSettings = settingsValues(false);
+}
+
+// A copy of the program whose operator changed nothing does not undo what
+// another copy saved meanwhile.
+void TfrmMount::SaveSettingsIfChanged()
+{
+    if (settingsValues(false) != FStoredSettings)
+        saveSettings();
 }
 
 void TfrmMount::btnResetClick(QObject*)
@@ -156,8 +210,7 @@ void TfrmMount::btnResetClick(QObject*)
     setLongitude(static_cast<float>(CLongitude));
     setLatitude(static_cast<float>(CLatitude));
     Mount = mtAzEl;
-    nsElStart->setValue(9);
-    nsElStop->setValue(90);
+    putElLimits(9, 90);
     rgMount->setItemIndex(2);
     setElevation(static_cast<float>(nsElStart->Value()));
     ndlZone->setValue(181);

@@ -36,7 +36,67 @@ ERegistryException failedToSet(const QString& name)
     return ERegistryException(QStringLiteral("Failed to set data for '%1'").arg(name).toStdString());
 }
 
+TRegValue integerValue(const QString& name, int value)
+{
+    TRegValue v{name, TRegDataType::rdInteger, QByteArray(4, '\0'), {}};
+    const quint32 n = quint32(value);
+    for (int i = 0; i < 4; ++i)
+        v.bytes[i] = char((n >> (8 * i)) & 0xff);
+    return v;
+}
+
+TRegValue floatValue(const QString& name, double value)
+{
+    quint64 bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    QByteArray bytes(8, '\0');
+    for (int i = 0; i < 8; ++i)
+        bytes[i] = char((bits >> (8 * i)) & 0xff);
+    return {name, TRegDataType::rdBinary, bytes, {}};
+}
+
+TRegValue binaryValue(const QString& name, const QByteArray& data)
+{
+    return {name, TRegDataType::rdBinary, data, {}};
+}
+
+TRegValue stringValue(const QString& name, const QString& value)
+{
+    return {name, TRegDataType::rdString, {}, value};
+}
+
+// The key and each missing parent get their own section, as an export has them.
+Key& addWithParents(Store& store, const QString& path)
+{
+    const QStringList parts = path.split(QLatin1Char('\\'));
+    for (qsizetype n = 2; n < parts.size(); ++n) {
+        const QString p = parts.mid(0, n).join(QLatin1Char('\\'));
+        if (!store.exists(p))
+            store.add(p);
+    }
+    return store.add(path);
+}
+
 }  // namespace
+
+void TRegValues::WriteInteger(const QString& name, int value) { put(integerValue(name, value)); }
+
+void TRegValues::WriteFloat(const QString& name, double value) { put(floatValue(name, value)); }
+
+void TRegValues::WriteBinaryData(const QString& name, const QByteArray& data) { put(binaryValue(name, data)); }
+
+void TRegValues::WriteString(const QString& name, const QString& value) { put(stringValue(name, value)); }
+
+void TRegValues::put(TRegValue value)
+{
+    for (TRegValue& v : values) {
+        if (v.name.compare(value.name, Qt::CaseInsensitive) == 0) {
+            v = std::move(value);
+            return;
+        }
+    }
+    values.append(std::move(value));
+}
 
 struct TRegistry::Impl {
     QString current;  // full path of the open key; empty when none is open
@@ -60,7 +120,7 @@ struct TRegistry::Impl {
         return *v;
     }
 
-    void write(Value value)
+    void write(TRegValue value)
     {
         const QString name = value.name;
         if (current.isEmpty() || readOnly)
@@ -69,7 +129,7 @@ struct TRegistry::Impl {
             // A key deleted since it was opened takes no more values.
             if (!store.exists(current))
                 return false;
-            store.add(current).put(std::move(value));
+            store.add(current).put(Value{std::move(value), {}});
             return true;
         });
         if (!written)
@@ -107,13 +167,7 @@ bool TRegistry::OpenKey(const QString& key, bool canCreate)
         if (!canCreate)
             return false;
         const bool created = update(FilePath(), [&](Store& store) {
-            // The key and each missing parent get their own section.
-            const QStringList parts = path.split(QLatin1Char('\\'));
-            for (qsizetype n = 2; n <= parts.size(); ++n) {
-                const QString p = parts.mid(0, n).join(QLatin1Char('\\'));
-                if (!store.exists(p))
-                    store.add(p);
-            }
+            addWithParents(store, path);
             return true;
         });
         if (!created)
@@ -151,6 +205,23 @@ bool TRegistry::DeleteKey(const QString& key)
     if (!seen || !seen->store.exists(path))
         return false;
     return update(FilePath(), [&](Store& store) { return store.remove(path); });
+}
+
+void TRegistry::ReplaceKey(const QString& key, const TRegValues& values)
+{
+    const QString path = fullPath(key);
+    const QString first = values.Values().isEmpty() ? QString() : values.Values().first().name;
+    if (path.compare(kRoot, Qt::CaseInsensitive) == 0)
+        throw failedToSet(first);
+    const bool written = update(FilePath(), [&](Store& store) {
+        store.remove(path);
+        Key& replaced = addWithParents(store, path);
+        for (const TRegValue& v : values.Values())
+            replaced.put(Value{v, {}});
+        return true;
+    });
+    if (!written)
+        throw failedToSet(first);
 }
 
 bool TRegistry::KeepBackup() { return platform::registry::keepBackup(FilePath()); }
@@ -223,36 +294,15 @@ QString TRegistry::ReadString(const QString& name) const
     return v->text;
 }
 
-void TRegistry::WriteInteger(const QString& name, int value)
-{
-    Value v{name, TRegDataType::rdInteger, QByteArray(4, '\0'), {}, {}};
-    const quint32 n = quint32(value);
-    for (int i = 0; i < 4; ++i)
-        v.bytes[i] = char((n >> (8 * i)) & 0xff);
-    d->write(v);
-}
+void TRegistry::WriteInteger(const QString& name, int value) { d->write(integerValue(name, value)); }
 
-void TRegistry::WriteFloat(const QString& name, double value)
-{
-    quint64 bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    QByteArray bytes(8, '\0');
-    for (int i = 0; i < 8; ++i)
-        bytes[i] = char((bits >> (8 * i)) & 0xff);
-    d->write(Value{name, TRegDataType::rdBinary, bytes, {}, {}});
-}
+void TRegistry::WriteFloat(const QString& name, double value) { d->write(floatValue(name, value)); }
 
-void TRegistry::WriteBinaryData(const QString& name, const QByteArray& data)
-{
-    d->write(Value{name, TRegDataType::rdBinary, data, {}, {}});
-}
+void TRegistry::WriteBinaryData(const QString& name, const QByteArray& data) { d->write(binaryValue(name, data)); }
 
-void TRegistry::WriteString(const QString& name, const QString& value)
-{
-    d->write(Value{name, TRegDataType::rdString, {}, value, {}});
-}
+void TRegistry::WriteString(const QString& name, const QString& value) { d->write(stringValue(name, value)); }
 
-void ResetUnreadableKey(TRegistry& reg, const std::exception& error)
+bool ResetUnreadableKey(TRegistry& reg, const std::exception& error)
 {
     const QString key = reg.CurrentPath();
     const bool holdsValues = !reg.GetValueNames().isEmpty();
@@ -260,15 +310,24 @@ void ResetUnreadableKey(TRegistry& reg, const std::exception& error)
     // An empty key, as a first run leaves it, holds nothing to lose.
     if (!holdsValues) {
         reg.DeleteKey(key);
-        return;
+        return !reg.KeyExists(key);
     }
     const QString backup = QDir::toNativeSeparators(TRegistry::FilePath() + QStringLiteral(".bak"));
     if (!reg.KeepBackup()) {
-        std::fprintf(stderr, "The settings under \\%s cannot be read (%s), and the file cannot be kept as %s; they are left as they are.\n",
+        std::fprintf(stderr, "The settings under \\%s cannot be read (%s), and the file cannot be kept as %s; "
+                     "the defaults are used for now, and the file is left as it is.\n",
                      qPrintable(key), error.what(), qPrintable(backup));
-        return;
+        return false;
     }
-    reg.DeleteKey(key);
+    // Another copy of the program may have deleted it meanwhile: what counts
+    // is that it is gone.
+    if (!reg.DeleteKey(key) && reg.KeyExists(key)) {
+        std::fprintf(stderr, "The settings under \\%s cannot be read (%s), and the file cannot be written; "
+                     "the defaults are used for now, and the file is left as it is.\n",
+                     qPrintable(key), error.what());
+        return false;
+    }
     std::fprintf(stderr, "The settings under \\%s cannot be read (%s); they are reset to the defaults, and the file as it was is kept as %s.\n",
                  qPrintable(key), error.what(), qPrintable(backup));
+    return true;
 }

@@ -100,8 +100,9 @@ std::chrono::milliseconds lockWait{3000};
 // by an flock on a file beside it. The kernel frees the lock when its holder
 // ends; a live holder that never lets go costs a write its success after the
 // lock wait, never the window. Where no lock can be had at all (the lock
-// file cannot be opened, or the file system takes no flock), writes go on
-// as they would without it.
+// file cannot be opened, or the file system takes no flock), the write is
+// refused and standard error says why: unlocked, it could undo another
+// copy's write.
 class WriteLock {
 public:
     explicit WriteLock(const QString& file);
@@ -112,12 +113,11 @@ public:
     }
     WriteLock(const WriteLock&) = delete;
     WriteLock& operator=(const WriteLock&) = delete;
-    bool ok() const { return !timedOut; }
+    bool ok() const { return fd >= 0; }
 
 private:
-    void unlocked(const QString& path, int error);
+    void refuse(const QString& path, int error);
     int fd = -1;
-    bool timedOut = false;
 };
 
 WriteLock::WriteLock(const QString& file)
@@ -126,20 +126,22 @@ WriteLock::WriteLock(const QString& file)
     using namespace std::chrono_literals;
     const QString path = file + QStringLiteral(".lock");
     fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return;  // the folder takes no file: the write itself fails and says so
+    if (fd < 0) {
+        refuse(path, errno);
+        return;
+    }
     const auto deadline = steady_clock::now() + lockWait;
     std::chrono::nanoseconds pause = 1ms;
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EINTR)
             continue;
         if (errno != EWOULDBLOCK) {
-            unlocked(path, errno);
+            refuse(path, errno);
             return;
         }
         const auto now = steady_clock::now();
         if (now >= deadline) {
-            timedOut = true;
+            ::close(std::exchange(fd, -1));  // another writer holds it: the write fails as it would
             return;
         }
         std::this_thread::sleep_for(std::min<std::chrono::nanoseconds>(pause, deadline - now));
@@ -147,15 +149,13 @@ WriteLock::WriteLock(const QString& file)
     }
 }
 
-void WriteLock::unlocked(const QString& path, int error)
+void WriteLock::refuse(const QString& path, int error)
 {
     if (fd >= 0)
-        ::close(fd);
-    fd = -1;
-    static bool told = false;
-    if (!std::exchange(told, true))
-        std::fprintf(stderr, "Cannot lock %s (%s); settings are written without the lock.\n",
-                     qPrintable(QDir::toNativeSeparators(path)), std::strerror(error));
+        ::close(std::exchange(fd, -1));
+    std::fprintf(stderr, "Cannot lock %s (%s), which keeps two copies of the program from writing the settings at once; "
+                 "the settings are not written.\n",
+                 qPrintable(QDir::toNativeSeparators(path)), std::strerror(error));
 }
 
 bool replaceFile(const QString& file, const QByteArray& bytes)
@@ -214,7 +214,8 @@ QList<QByteArray> droppedLines(const QByteArray& bytes, const Store& store)
 QByteArray asComment(const QByteArray& line) { return line.startsWith(';') ? line : "; " + line; }
 
 // True when `backup` holds every one of `lines`, as it stands or as a
-// comment that an earlier renewal carried.
+// comment that an earlier renewal carried: enough for lines that a rewrite
+// drops, which only need a copy.
 bool holdsAll(const QByteArray& backup, const QList<QByteArray>& lines)
 {
     const QList<QByteArray> own = linesOf(backup);
@@ -222,6 +223,29 @@ bool holdsAll(const QByteArray& backup, const QList<QByteArray>& lines)
     return std::all_of(lines.begin(), lines.end(), [&](const QByteArray& line) {
         return held.contains(line) || held.contains(asComment(line));
     });
+}
+
+// True when `backup` is the file `bytes` as it stands, followed at most by
+// the comments that an earlier renewal carried: restoring it gives back the
+// file's values as they were, each under its key.
+bool isCopyOf(const QByteArray& backup, const QByteArray& bytes)
+{
+    if (!backup.startsWith(bytes))
+        return false;
+    QByteArray rest = backup.mid(bytes.size());
+    if (bytes.startsWith("\xff\xfe"))
+        rest.prepend("\xff\xfe");  // the carried lines are in the file's encoding
+    const QList<QByteArray> carried = linesOf(rest);
+    return std::all_of(carried.begin(), carried.end(), [](const QByteArray& line) { return line.startsWith(';'); });
+}
+
+// A line's text: UTF-8 where the bytes are UTF-8, otherwise Latin-1, which
+// gives every byte its own character (what an old editor most likely meant).
+QString textOf(const QByteArray& line)
+{
+    QStringDecoder utf8(QStringConverter::Utf8);
+    const QString text = utf8(line);
+    return utf8.hasError() ? QString::fromLatin1(line) : text;
 }
 
 const QByteArray kCarried = "; Lines of an earlier backup that this file no longer holds:";
@@ -234,21 +258,27 @@ bool renewBackup(const QString& file, const Seen& seen, const QByteArray& earlie
     const QList<QByteArray> now = linesOf(seen.bytes);
     QSet<QByteArray> held(now.begin(), now.end());
     held.insert(kCarried);
-    QByteArray tail;  // as the lines were, even bytes that are no UTF-8
+    QList<QByteArray> tail;  // as the lines were, even bytes that are no UTF-8
     for (const QByteArray& line : droppedLines(earlier, Store::parse(earlier))) {
         const QByteArray comment = asComment(line);
         if (!held.contains(line) && !held.contains(comment)) {
             held.insert(comment);
-            tail += comment + '\n';
+            tail << comment;
         }
     }
     QByteArray text = seen.bytes;
     if (!tail.isEmpty()) {
-        tail.prepend('\n' + kCarried + '\n');
-        // In the file's own encoding: a registry editor's export is UTF-16.
-        text += seen.bytes.startsWith("\xff\xfe")
-            ? QByteArray(QStringEncoder(QStringConverter::Utf16LE)(QString::fromUtf8(tail)))
-            : tail;
+        tail.prepend(kCarried);
+        tail.prepend(QByteArray());
+        if (seen.bytes.startsWith("\xff\xfe")) {
+            // In the file's own encoding: a registry editor's export is UTF-16.
+            QString carried;
+            for (const QByteArray& line : tail)
+                carried += textOf(line) + QLatin1Char('\n');
+            text += QByteArray(QStringEncoder(QStringConverter::Utf16LE)(carried));
+        } else {
+            text += tail.join('\n') + '\n';
+        }
     }
     return replaceFile(backupOf(file), text);
 }
@@ -343,12 +373,15 @@ bool keepBackup(const QString& file)
     const Seen* before = look(file);
     if (!before || !before->stamp.exists)
         return before != nullptr;  // no file, nothing to keep
+    // A backup that is the file already needs no write, and so no lock.
+    if (isCopyOf(readBackup(file), before->bytes))
+        return true;
     const WriteLock lock(file);
     const Seen* seen = lock.ok() ? look(file) : nullptr;
     if (!seen)
         return false;
     const QByteArray earlier = readBackup(file);
-    return holdsAll(earlier, linesOf(seen->bytes)) || renewBackup(file, *seen, earlier);
+    return isCopyOf(earlier, seen->bytes) || renewBackup(file, *seen, earlier);
 }
 
 }  // namespace platform::registry

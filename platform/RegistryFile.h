@@ -46,12 +46,14 @@ Seen* look(const QString& file);
 // Applies `change` to the store as the file holds it now and replaces the
 // file with the result, all under the lock beside the file
 // (registry.reg.lock), so that writes of this and other processes follow
-// one another and none is lost. False when the file cannot be read, locked
-// within the lock wait or written, or when `change` refuses.
+// one another and none is lost. False when the file cannot be read, the
+// lock cannot be had (within the lock wait, or at all), the file cannot be
+// written, or when `change` refuses.
 bool update(const QString& file, const std::function<bool(Store&)>& change);
 
-// Keeps the file as it is now as registry.reg.bak (under the same lock);
-// false when the copy cannot be written.
+// Keeps the file as it is now as registry.reg.bak (under the same lock),
+// unless the backup is that file already; false when the copy cannot be
+// written.
 bool keepBackup(const QString& file);
 
 // How long a write waits for a lock that another writer holds before it

@@ -15,12 +15,8 @@ namespace platform::registry {
 
 extern const QString kRoot;  // HKEY_CURRENT_USER
 
-struct Value {
-    QString name;
-    TRegDataType type = TRegDataType::rdUnknown;
-    QByteArray bytes;  // integer: 4 bytes little-endian; binary: the data
-    QString text;      // string
-    QString raw;       // a type we do not read (hex(2): and alike), kept as written
+struct Value : TRegValue {
+    QString raw;  // a type we do not read (hex(2): and alike), kept as written
 
     int size() const;  // in bytes, as stored: a string in UTF-16 with its terminating zero
 };

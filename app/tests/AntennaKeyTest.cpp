@@ -1,13 +1,10 @@
 #include "app/tests/AppTestFixture.h"
+#include "platform/testing/WriteFailures.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 #include <functional>
 
@@ -29,48 +26,6 @@ void writeKey(const Stored& s, const QString& without = QString())
     for (const auto& [name, value] : values)
         if (name != without) reg.WriteInteger(name, value);
 }
-
-// While it lives nothing can be created in a folder: the settings file there
-// still reads, but cannot be replaced. A run as root ignores the folder's
-// mode, so the folder is also made immutable where the file system allows.
-class LockedFolder {
-public:
-    explicit LockedFolder(const QString& path) : path(QFile::encodeName(path))
-    {
-        fd = ::open(this->path.constData(), O_RDONLY | O_DIRECTORY);
-        ::chmod(this->path.constData(), 0555);
-        int flags = 0;
-        if (canCreate() && fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
-            flags |= FS_IMMUTABLE_FL;
-            immutable = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        }
-    }
-    ~LockedFolder()
-    {
-        int flags = 0;
-        if (immutable && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
-            flags &= ~FS_IMMUTABLE_FL;
-            ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
-        }
-        ::chmod(path.constData(), 0755);
-        if (fd >= 0) ::close(fd);
-    }
-    bool locked() const { return !canCreate(); }
-
-private:
-    bool canCreate() const
-    {
-        const QByteArray probe = path + "/.probe";
-        const int f = ::open(probe.constData(), O_CREAT | O_WRONLY, 0600);
-        if (f < 0) return false;
-        ::close(f);
-        ::unlink(probe.constData());
-        return true;
-    }
-    QByteArray path;
-    int fd = -1;
-    bool immutable = false;
-};
 
 void expectDefaults()
 {
@@ -164,30 +119,35 @@ TEST_F(AntennaKeyLoad, StoredValuesComeBackWithTheOneMonitorRuleAndThePortsLow16
     }
 }
 
-TEST_F(AntennaKeyLoad, AKeyThatCannotBeDeletedKeepsWhatWasReadAndTakesNoDefaults)
+// The values read before the failure are not kept: the defaults apply, at
+// every start, and the key stays in the file as it was.
+TEST_F(AntennaKeyLoad, AKeyThatCannotBeResetStaysAsItWasAndTheDefaultsApply)
 {
-    // Laid out: port 3, 9600 baud, the window at 0, 332.
-    struct Case {
-        const char* missing;
-        Stored loaded;
-    };
-    for (const Case& c : {Case{"Top", {7, 4800, 300, 332}}, Case{"Port", {3, 9600, 0, 332}}}) {
-        SCOPED_TRACE(c.missing);
-        writeKey({7, 4800, 300, 250}, c.missing);
-        {
-            LockedFolder folder(QFileInfo(TRegistry::FilePath()).absolutePath());
-            if (!folder.locked()) GTEST_SKIP() << "cannot lock the settings folder here";
-            CreateAntennaWindows();
+    for (const char* missing : {"Top", "Port"}) {
+        SCOPED_TRACE(missing);
+        writeKey({7, 4800, 300, 250}, missing);
+        QFile file(TRegistry::FilePath());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        for (int start = 1; start <= 2; ++start) {
+            SCOPED_TRACE(start);
+            {
+                platform::testing::LockedFolder folder(QFileInfo(TRegistry::FilePath()).absolutePath());
+                if (!folder.locked()) GTEST_SKIP() << "cannot lock the settings folder here";
+                testing::internal::CaptureStderr();
+                CreateAntennaWindows();
+                const std::string said = testing::internal::GetCapturedStderr();
+                EXPECT_NE(said.find("the defaults are used for now, and the file is left as it is"), std::string::npos)
+                    << said;
+            }
+            expectDefaults();
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), before);
+            file.close();
+            EXPECT_TRUE(desktop.errors.isEmpty()) << desktop.errors.join("\n").toStdString();
+            Application->DestroyForms();
         }
-        EXPECT_EQ(frmAntenna->comPorts.ComPortNo, c.loaded.port);
-        EXPECT_EQ(frmAntenna->comPorts.BaudRate, c.loaded.baud);
-        EXPECT_EQ(frmAntenna->Left(), c.loaded.left);
-        EXPECT_EQ(frmAntenna->Top(), c.loaded.top);
-        TRegistry reg;
-        ASSERT_TRUE(reg.OpenKeyReadOnly(AntennaKey));
-        EXPECT_EQ(reg.ReadInteger("Baud"), 4800) << "the key is still there";
-        EXPECT_TRUE(desktop.errors.isEmpty()) << desktop.errors.join("\n").toStdString();
-        Application->DestroyForms();
     }
 }
 
@@ -256,6 +216,29 @@ TEST_F(AntennaKeySave, AFailedWriteIsShownAndTheWindowStaysOpen)
     ASSERT_EQ(desktop.errors.size(), 1);
     EXPECT_EQ(desktop.errors[0], "Antenna|Failed to set data for 'AzMotorPosition'.");
     EXPECT_EQ(frmAntenna->OruvanNetReg, nullptr) << "freed also when the write fails";
+}
+
+// A full disk during the close: the key is replaced whole or not at all.
+TEST_F(AntennaKeySave, AFullDiskDuringTheCloseLeavesTheOldKeyWhole)
+{
+    writeKey({7, 4800, 300, 250});
+    CreateAntennaWindows();
+    frmAntenna->comPorts.ComPortNo = 34;
+    frmAntenna->show();
+    QFile file(TRegistry::FilePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    {
+        // The new key is as long as the old one: one byte short of room.
+        platform::testing::FileSizeLimit full(before.size() - 1);
+        ASSERT_TRUE(full.works());
+        EXPECT_FALSE(frmAntenna->close());
+    }
+    EXPECT_TRUE(frmAntenna->Visible());
+    EXPECT_EQ(desktop.errors, QStringList{"Antenna|Failed to set data for 'AzMotorPosition'."});
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
 }
 
 TEST_F(AntennaKeySave, ASecondCloseRefusedTheSameWayEndsTheProgramWithoutSaving)

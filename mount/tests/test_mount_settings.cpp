@@ -1,7 +1,7 @@
 // The mount window's settings: load or first-run defaults, save on close,
 // and the factory reset.
 
-#include "MountFixture.h"
+#include "MountSettingsFixture.h"
 
 #include "platform/Controls.h"
 #include "platform/Gauges.h"
@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <algorithm>
@@ -19,92 +20,6 @@
 #include <limits>
 
 namespace {
-
-const char* const AllValues[] = {"MountType", "OpFreq", "Latitude", "Longitude",
-                                 "Azimuth", "Elevation", "ElStart", "ElStop",
-                                 "ZoneCenter", "ZoneWidth", "GridSquare"};
-
-class MountSettings : public MountFixture {
-protected:
-    // A key as a save leaves it, with `except` left out.
-    static void writeKey(const QString& except = {})
-    {
-        TRegistry r;
-        ASSERT_TRUE(r.OpenKey(OruvanNetMountKey, true));
-        auto put = [&](const char* name, const std::function<void()>& write) {
-            if (except != name)
-                write();
-        };
-        put("MountType", [&] { r.WriteInteger("MountType", 0); });
-        put("OpFreq", [&] { r.WriteFloat("OpFreq", 2000); });
-        put("Latitude", [&] { r.WriteFloat("Latitude", 45.5); });
-        put("Longitude", [&] { r.WriteFloat("Longitude", -100.25); });
-        put("Azimuth", [&] { r.WriteFloat("Azimuth", 10); });
-        put("Elevation", [&] { r.WriteFloat("Elevation", 20); });
-        put("ElStart", [&] { r.WriteInteger("ElStart", 5); });
-        put("ElStop", [&] { r.WriteInteger("ElStop", 80); });
-        put("ZoneCenter", [&] { r.WriteInteger("ZoneCenter", 90); });
-        put("ZoneWidth", [&] { r.WriteInteger("ZoneWidth", 20); });
-        put("GridSquare", [&] { r.WriteString("GridSquare", "FN31pr"); });
-        r.CloseKey();
-    }
-
-    // A complete key whose value `name` is then rewritten by `write`.
-    static void writeKeyWith(const QString& name, const std::function<void(TRegistry&)>& write)
-    {
-        writeKey(name);
-        TRegistry r;
-        ASSERT_TRUE(r.OpenKey(OruvanNetMountKey, false));
-        write(r);
-    }
-
-    static QByteArray fileBytes(const QString& path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-
-    static int storedValues()
-    {
-        TRegistry r;
-        if (!r.OpenKey(OruvanNetMountKey, false))
-            return -1;
-        int n = 0;
-        for (const char* name : AllValues)
-            n += r.ValueExists(name);
-        return n;
-    }
-
-    void expectFirstRunDefaults()
-    {
-        EXPECT_EQ(w->FLongitude, static_cast<float>(CLongitude));
-        EXPECT_EQ(w->FLatitude, static_cast<float>(CLatitude));
-        EXPECT_EQ(w->nsLongitude->Value(), static_cast<float>(CLongitude));
-        EXPECT_EQ(w->nsLatitude->Value(), static_cast<float>(CLatitude));
-        EXPECT_EQ(w->edGridSquare->text(), "DM12jw");
-        EXPECT_EQ(w->ndlZone->Value(), 180);
-        EXPECT_EQ(w->neZoneCenter->Value(), 180);
-        EXPECT_EQ(w->nsZoneWidth->Value(), 10);
-        EXPECT_EQ(w->ndlZone->TipWidth, 15);
-        EXPECT_EQ(w->nsElStart->Value(), 0);
-        EXPECT_EQ(w->nsElStop->Value(), 90);
-        EXPECT_EQ(w->ndlElStart->Value(), 0);
-        EXPECT_EQ(w->ndlElStop->Value(), 90);
-        EXPECT_EQ(w->FAzimuth, 180);
-        EXPECT_EQ(w->getAzBlack(), 180);
-        EXPECT_EQ(w->FElevation, 19.7f);
-        EXPECT_EQ(w->getElBlack(), static_cast<double>(19.7f));
-        EXPECT_EQ(w->Mount, mtAzEl);
-        EXPECT_EQ(w->rgMount->ItemIndex(), 2);
-        EXPECT_EQ(storedValues(), 0);  // the key exists, empty
-    }
-
-    void closeWindow()
-    {
-        w->show();
-        w->close();
-    }
-};
 
 TEST_F(MountSettings, NoKeyAppliesTheFirstRunDefaultsAndLeavesAnEmptyKey)
 {
@@ -132,13 +47,14 @@ TEST_F(MountSettings, CompleteKeyIsLoadedAndThePositionStaysAsLaidOut)
     EXPECT_EQ(w->edGridSquare->text(), "FN31pr");
     EXPECT_EQ(w->FLongitude, -100.25f);
     EXPECT_EQ(w->FLatitude, 45.5f);
-    // Frequency and position are not read back.
-    EXPECT_EQ(w->nsOpFreq->Value(), 1420);
+    EXPECT_EQ(w->nsOpFreq->Value(), 2000);
+    EXPECT_EQ(w->nsDishDia->Value(), 5);
+    // The position is not read back.
     EXPECT_EQ(w->FAzimuth, 0);
     EXPECT_EQ(w->FElevation, 0);
     EXPECT_EQ(w->getAzBlack(), 275);
     EXPECT_EQ(w->getElBlack(), 45);
-    EXPECT_EQ(storedValues(), 11);
+    EXPECT_EQ(storedValues(), 12);
     EXPECT_EQ(desktop.beeps, 0);
 }
 
@@ -154,13 +70,13 @@ TEST_F(MountSettings, LoadedValuesEqualToTheLaidOutOnesStillSetTheZoneLook)
 
 TEST_F(MountSettings, MissingGridSquareReadsAsEmpty)
 {
-    writeKey("GridSquare");
+    writeKey({"GridSquare"});
     createWindow();
     EXPECT_EQ(w->edGridSquare->text(), "");
     EXPECT_EQ(w->Mount, mtDrift);
     EXPECT_EQ(w->nsElStop->Value(), 80);
     EXPECT_EQ(w->FLatitude, 45.5f);
-    EXPECT_EQ(storedValues(), 10);
+    EXPECT_EQ(storedValues(), 11);
 }
 
 struct BadKeyCase {
@@ -198,6 +114,11 @@ TEST_F(MountSettings, UnreadableKeyIsDeletedAndTheDefaultsApply)
          [](TRegistry& r) { r.WriteInteger("ZoneCenter", 0x7fffffff); }},
         {"ZoneCenter -0x80000000", "ZoneCenter",
          [](TRegistry& r) { r.WriteInteger("ZoneCenter", std::numeric_limits<int>::min()); }},
+        {"OpFreq as an integer", "OpFreq", [](TRegistry& r) { r.WriteInteger("OpFreq", 1420); }},
+        {"DishDiameter not a number", "DishDiameter",
+         [](TRegistry& r) { r.WriteFloat("DishDiameter", std::numeric_limits<double>::quiet_NaN()); }},
+        // Only an edited key holds the limits out of order (the upper one is 80).
+        {"ElStart above ElStop", "ElStart", [](TRegistry& r) { r.WriteInteger("ElStart", 81); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -211,11 +132,13 @@ TEST_F(MountSettings, UnreadableKeyIsDeletedAndTheDefaultsApply)
             });
         const QByteArray before = fileBytes(TRegistry::FilePath());
         QFile::remove(TRegistry::FilePath() + ".bak");
+        desktop.beeps = 0;
         testing::internal::CaptureStderr();
         createWindow();
         const std::string said = testing::internal::GetCapturedStderr();
         expectFirstRunDefaults();
         EXPECT_TRUE(desktop.errors.isEmpty());
+        EXPECT_EQ(desktop.beeps, 0);
         if (!c.value) {
             // A first run's empty key holds nothing to keep.
             EXPECT_EQ(said, "");
@@ -269,6 +192,8 @@ TEST_F(MountSettings, AKeyExportedByTheRegistryEditorInUtf16Loads)
     EXPECT_EQ(w->edGridSquare->text(), "FN31pr");
     EXPECT_EQ(w->FLatitude, 45.5f);
     EXPECT_EQ(w->FLongitude, -100.25f);
+    EXPECT_EQ(w->nsOpFreq->Value(), 1420);
+    EXPECT_EQ(w->nsDishDia->Value(), 3.2);
 }
 
 TEST_F(MountSettings, ASettingsFileThatCannotBeReadIsNeverReplaced)
@@ -315,15 +240,19 @@ TEST_F(MountSettings, SettingsSurviveACloseAndTheNextStart)
     w->rgMount->ClickItem(1);
     w->ndlZone->setValue(200);
     w->nsZoneWidth->setValue(14);
-    w->nsElStop->setValue(80);
-    w->nsElStart->setValue(12);
+    w->nsElStart->setValue(-10);
+    w->nsElStop->setValue(-5);
     w->edGridSquare->setText("IO91wm");
     w->setLongitude(-0.5f);
     w->setLatitude(51.25f);
+    w->nsOpFreq->setValue(2000);
+    w->nsDishDia->setValue(5);
+    const float beam = w->getHPBW();
     closeWindow();
     EXPECT_FALSE(w->isVisible());
-    EXPECT_EQ(storedValues(), 11);
+    EXPECT_EQ(storedValues(), 12);
     destroyWindow();
+    desktop.beeps = 0;
 
     createWindow();
     EXPECT_EQ(w->Mount, mtBirdBath);
@@ -331,11 +260,18 @@ TEST_F(MountSettings, SettingsSurviveACloseAndTheNextStart)
     EXPECT_EQ(w->neZoneCenter->Value(), 200);
     EXPECT_EQ(w->nsZoneWidth->Value(), 14);
     EXPECT_EQ(w->ndlZone->TipWidth, 19);
-    EXPECT_EQ(w->nsElStart->Value(), 12);
-    EXPECT_EQ(w->nsElStop->Value(), 80);
+    EXPECT_EQ(w->nsElStart->Value(), -10);
+    EXPECT_EQ(w->nsElStop->Value(), -5);
+    EXPECT_EQ(w->ndlElStart->Value(), -10);
+    EXPECT_EQ(w->ndlElStop->Value(), -5);
+    EXPECT_EQ(desktop.beeps, 0);
     EXPECT_EQ(w->edGridSquare->text(), "IO91wm");
     EXPECT_EQ(w->FLongitude, -0.5f);
     EXPECT_EQ(w->FLatitude, 51.25f);
+    EXPECT_EQ(w->nsOpFreq->Value(), 2000);
+    EXPECT_EQ(w->nsDishDia->Value(), 5);
+    EXPECT_EQ(w->getHPBW(), beam);
+    EXPECT_EQ(w->lblHPBW->text(), "HPBW: 1.7 deg.");
 }
 
 TEST_F(MountSettings, SaveWritesTheDocumentedTypes)
@@ -357,6 +293,11 @@ TEST_F(MountSettings, SaveWritesTheDocumentedTypes)
     EXPECT_EQ(r.ReadInteger("ZoneWidth"), 10);
     EXPECT_EQ(r.GetDataType("GridSquare"), TRegDataType::rdString);
     EXPECT_EQ(r.ReadString("GridSquare"), "DM12jw");
+    EXPECT_EQ(r.ReadFloat("DishDiameter"), 3.2);
+    // The newest value last, after those that older files hold.
+    EXPECT_EQ(r.GetValueNames(), (QStringList{"MountType", "OpFreq", "Latitude", "Longitude", "Azimuth", "Elevation",
+                                              "ElStart", "ElStop", "ZoneCenter", "ZoneWidth", "GridSquare",
+                                              "DishDiameter"}));
 }
 
 struct RoundingCase {
@@ -404,25 +345,15 @@ TEST_F(MountSettings, FailedSaveKeepsTheWindowShownAndReportsTheError)
     EXPECT_TRUE(desktop.errors[0].contains("Failed to set data")) << desktop.errors[0].toStdString();
 }
 
-struct ResetCase {
-    double upperBefore;
-    double lower, upper;
-    int beeps;
-};
-
 TEST_F(MountSettings, FactoryResetPutsTheFactoryValuesOnTheWindowOnly)
 {
-    const ResetCase cases[] = {
-        {90, 9, 90, 0},
-        {9, 9, 90, 0},
-        {5, 4.9, 90, 1},  // the lower limit is snapped below the old upper one
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.upperBefore);
+    // The factory limits 9 and 90 arrive whole, whatever the upper limit was.
+    for (const double upperBefore : {90.0, 9.0, 5.0}) {
+        SCOPED_TRACE(upperBefore);
         writeKey();  // lower limit 5, upper 80
         createWindow();
         w->nsElStart->setValue(0);
-        w->nsElStop->setValue(c.upperBefore);
+        w->nsElStop->setValue(upperBefore);
         w->nsOpFreq->setValue(2000);
         w->nsDishDia->setValue(5);
         w->setAzimuth(50);
@@ -445,9 +376,10 @@ TEST_F(MountSettings, FactoryResetPutsTheFactoryValuesOnTheWindowOnly)
         EXPECT_EQ(w->FLatitude, static_cast<float>(CLatitude));
         EXPECT_EQ(w->Mount, mtAzEl);
         EXPECT_EQ(w->rgMount->ItemIndex(), 2);
-        EXPECT_NEAR(w->nsElStart->Value(), c.lower, 1e-6);
-        EXPECT_NEAR(w->nsElStop->Value(), c.upper, 1e-6);
-        EXPECT_NEAR(w->ndlElStart->Value(), c.lower, 1e-6);
+        EXPECT_EQ(w->nsElStart->Value(), 9);
+        EXPECT_EQ(w->nsElStop->Value(), 90);
+        EXPECT_EQ(w->ndlElStart->Value(), 9);
+        EXPECT_EQ(w->ndlElStop->Value(), 90);
         EXPECT_EQ(w->FElevation, static_cast<float>(w->nsElStart->Value()));
         EXPECT_EQ(w->getElBlack(), static_cast<double>(w->getElStart()));
         EXPECT_EQ(w->neZoneCenter->Value(), 181);
@@ -464,7 +396,7 @@ TEST_F(MountSettings, FactoryResetPutsTheFactoryValuesOnTheWindowOnly)
         // Only the first-run defaults set the azimuth shown.
         EXPECT_EQ(w->FAzimuth, 50);
         EXPECT_EQ(w->getAzBlack(), 50);
-        EXPECT_EQ(desktop.beeps, c.beeps);
+        EXPECT_EQ(desktop.beeps, 0);
         QFile f(TRegistry::FilePath());
         f.open(QIODevice::ReadOnly);
         EXPECT_EQ(f.readAll(), keyBefore);

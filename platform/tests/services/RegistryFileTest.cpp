@@ -15,54 +15,15 @@
 #include <optional>
 #include <sys/stat.h>
 #include "platform/testing/QtPrinters.h"
+#include "RegistryFiles.h"
 
 #include <gtest/gtest.h>
 
+using namespace registry_files;
 using platform::testing::TempConfigHome;
 namespace registry = platform::registry;
 
 namespace {
-
-const QString kMount = "\\SOFTWARE\\Oruvan Net\\Mount";
-const QString kAntenna = "\\SOFTWARE\\Oruvan Net\\Antenna";
-
-// Both windows' keys, complete.
-const QByteArray kFull = "Windows Registry Editor Version 5.00\n\n"
-                         "[HKEY_CURRENT_USER\\SOFTWARE\\Oruvan Net\\Antenna]\n"
-                         "\"AzMotorPosition\"=dword:0000000c\n"
-                         "\"ElMotorPosition\"=dword:00000022\n"
-                         "\"Port\"=dword:00000003\n"
-                         "\"Baud\"=dword:00004b00\n"
-                         "\"Left\"=dword:00000064\n"
-                         "\"Top\"=dword:00000064\n\n"
-                         "[HKEY_CURRENT_USER\\SOFTWARE\\Oruvan Net\\Mount]\n"
-                         "\"MountType\"=dword:00000001\n"
-                         "\"OpFreq\"=hex:00,00,00,00,00,30,96,40\n"
-                         "\"Latitude\"=hex:00,00,00,00,00,c0,46,40\n"
-                         "\"Longitude\"=hex:00,00,00,00,00,10,59,c0\n"
-                         "\"Azimuth\"=hex:00,00,00,00,00,00,24,40\n"
-                         "\"Elevation\"=hex:00,00,00,00,00,00,34,40\n"
-                         "\"ElStart\"=dword:00000005\n"
-                         "\"ElStop\"=dword:00000050\n"
-                         "\"ZoneCenter\"=dword:0000005a\n"
-                         "\"ZoneWidth\"=dword:00000014\n"
-                         "\"GridSquare\"=\"FN31pr\"\n";
-
-QString file() { return TRegistry::FilePath(); }
-
-void writeFile(const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(file()).absolutePath());
-    QFile f(file());
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(no file)");
-}
 
 QStringList folder()
 {
@@ -257,10 +218,12 @@ TEST(RegistryFile, ABackupThatHoldsTheDroppedLinesIsLeftAsItIs)
     EXPECT_EQ(reg.ReadInteger("ElStop"), 0x50);
 }
 
+// Carried lines keep what they said: one that is no UTF-8 (an older
+// editor's Latin-1) goes into the UTF-16 text as the characters its bytes are.
 TEST(RegistryFile, ARenewedBackupOfAnExportInUtf16StaysUtf16)
 {
     TempConfigHome home;
-    writeFile("; from the first export\n");
+    writeFile("; from the first export\n; caf\xe9 au lait\n");
     QFile::rename(file(), file() + ".bak");
     const QString text = "Windows Registry Editor Version 5.00\r\n\r\n"
                          "[HKEY_CURRENT_USER\\SOFTWARE\\Oruvan Net\\Mount]\r\n"
@@ -276,34 +239,8 @@ TEST(RegistryFile, ARenewedBackupOfAnExportInUtf16StaysUtf16)
     EXPECT_TRUE(backup.startsWith(bytes));
     EXPECT_EQ(backup.mid(bytes.size()),
               platform::testing::RegistryEditorExport("\n; Lines of an earlier backup that this file no longer holds:\n"
-                                                      "; from the first export\n")
+                                                      "; from the first export\n; café au lait\n")
                   .mid(2));
-}
-
-TEST(RegistryFile, AnUnreadableKeyIsResetOnlyWhenTheFileCanBeKept)
-{
-    TempConfigHome home;
-    writeFile(kFull);
-    ASSERT_TRUE(QDir().mkpath(file() + ".bak"));  // a folder where the backup belongs
-    const ERegistryException error("Invalid data type for 'Top'");
-    TRegistry reg;
-    ASSERT_TRUE(reg.OpenKey(kAntenna, false));
-    testing::internal::CaptureStderr();
-    ResetUnreadableKey(reg, error);
-    const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(bytesOf(file()), kFull) << "nothing deleted without a copy";
-    EXPECT_NE(said.find("(Invalid data type for 'Top'), and the file cannot be kept as"), std::string::npos) << said;
-
-    ASSERT_TRUE(QDir().rmdir(file() + ".bak"));
-    ASSERT_TRUE(reg.OpenKey(kAntenna, false));
-    testing::internal::CaptureStderr();
-    ResetUnreadableKey(reg, error);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "The settings under \\SOFTWARE\\Oruvan Net\\Antenna cannot be read (Invalid data type for 'Top'); "
-              "they are reset to the defaults, and the file as it was is kept as " + (file() + ".bak").toStdString() + ".\n");
-    EXPECT_EQ(bytesOf(file() + ".bak"), kFull);
-    EXPECT_FALSE(reg.KeyExists(kAntenna));
-    EXPECT_TRUE(reg.KeyExists(kMount));
 }
 
 // What both windows read at start.

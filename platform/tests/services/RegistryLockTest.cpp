@@ -1,12 +1,14 @@
 // Writers of the settings file in several processes take turns: every
 // write that reported success is in the file, a window's close (delete the
 // key, write it anew) costs no other key its values, and a lock holder that
-// never lets go fails a write after a bounded wait instead of hanging it.
+// never lets go fails a write after a bounded wait instead of hanging it;
+// where no lock can be had at all, writes are refused.
 
 #include "platform/Registry.h"
 #include "platform/RegistryFile.h"
 #include "platform/testing/TestDesktop.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -135,6 +137,44 @@ TEST_F(RegistryLock, AHolderThatNeverLetsGoFailsTheWriteAfterTheWaitAndADeadOneF
     holder.reset();
     EXPECT_NO_THROW(reg.WriteInteger("After", 3));
     EXPECT_EQ(reg.GetValueNames(), (QStringList{"Before", "After"}));
+}
+
+TEST_F(RegistryLock, WithoutALockEveryWriteIsRefusedAndStandardErrorSaysWhy)
+{
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(kShared, true));
+    reg.WriteInteger("Before", 1);
+    const QString file = TRegistry::FilePath();
+    ASSERT_TRUE(QFile::remove(file + ".lock"));
+    ASSERT_TRUE(QDir().mkpath(file + ".lock"));  // a folder in its place: no lock to be had
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+
+    testing::internal::CaptureStderr();
+    std::string error = "no error";
+    try {
+        reg.WriteInteger("During", 2);
+    } catch (const ERegistryException& e) {
+        error = e.what();
+    }
+    TRegValues values;
+    values.WriteInteger("Round", 1);
+    EXPECT_THROW(TRegistry().ReplaceKey(kClosed, values), ERegistryException);
+    EXPECT_FALSE(TRegistry().OpenKey(kClosed, true));
+    EXPECT_FALSE(TRegistry().DeleteKey(kShared));
+    EXPECT_FALSE(TRegistry().KeepBackup());
+    const QString said = QString::fromStdString(testing::internal::GetCapturedStderr());
+
+    EXPECT_EQ(error, "Failed to set data for 'During'");
+    EXPECT_EQ(said.count("Cannot lock " + file + ".lock (Is a directory), which keeps two copies of the program "
+                         "from writing the settings at once; the settings are not written.\n"),
+              5)
+        << said.toStdString();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+    EXPECT_EQ(reg.GetValueNames(), QStringList{"Before"});
 }
 
 }  // namespace

@@ -4,9 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <csignal>
-#include <sys/resource.h>
 #include "platform/testing/QtPrinters.h"
+#include "platform/testing/WriteFailures.h"
 
 #include <gtest/gtest.h>
 
@@ -190,6 +189,59 @@ TEST_F(RegistryTest, DeleteKeyRemovesSubkeysAndLeavesSiblings)
     EXPECT_FALSE(reg.DeleteKey("\\SOFTWARE\\Oruvan Net\\Antenna"));
 }
 
+TEST_F(RegistryTest, ReplaceKeyPutsTheGatheredValuesInPlaceOfTheWholeKey)
+{
+    ASSERT_TRUE(reg.OpenKey(kMount + "\\Sub", true));
+    reg.WriteInteger("Inner", 1);
+    ASSERT_TRUE(reg.OpenKey(kMount, true));
+    reg.WriteInteger("Stray", 1);
+    reg.WriteInteger("MountType", 1);
+    ASSERT_TRUE(reg.OpenKey("\\SOFTWARE\\Oruvan Net\\Antenna", true));
+    reg.WriteInteger("Port", 3);
+
+    TRegValues values;
+    values.WriteInteger("MountType", 2);
+    values.WriteFloat("OpFreq", 1420);
+    values.WriteString("GridSquare", "DM12jw");
+    values.WriteInteger("mounttype", 0);  // a name written again keeps its place
+    reg.ReplaceKey(kMount, values);
+
+    TRegistry other;
+    EXPECT_FALSE(other.KeyExists(kMount + "\\Sub"));
+    ASSERT_TRUE(other.OpenKey(kMount, false));
+    EXPECT_EQ(other.GetValueNames(), (QStringList{"mounttype", "OpFreq", "GridSquare"}));
+    EXPECT_EQ(other.ReadInteger("MountType"), 0);
+    EXPECT_EQ(other.ReadFloat("OpFreq"), 1420);
+    EXPECT_EQ(other.ReadString("GridSquare"), "DM12jw");
+    ASSERT_TRUE(other.OpenKey("\\SOFTWARE\\Oruvan Net\\Antenna", false));
+    EXPECT_EQ(other.ReadInteger("Port"), 3);
+
+    // A key that did not exist is made with its parents.
+    reg.ReplaceKey("\\SOFTWARE\\New\\Key", values);
+    EXPECT_TRUE(fileText().contains("[HKEY_CURRENT_USER\\SOFTWARE\\New]\n"));
+    ASSERT_TRUE(other.OpenKey("\\SOFTWARE\\New\\Key", false));
+    EXPECT_EQ(other.ReadString("GridSquare"), "DM12jw");
+}
+
+TEST_F(RegistryTest, AReplaceThatTheDiskRefusesLeavesTheOldKeyWhole)
+{
+    ASSERT_TRUE(reg.OpenKey(kMount, true));
+    reg.WriteInteger("MountType", 1);
+    reg.WriteString("GridSquare", "FN31pr");
+    const QString before = fileText();
+    TRegValues values;
+    values.WriteInteger("MountType", 2);
+    values.WriteString("GridSquare", QString(4096, 'x'));
+    std::string error;
+    {
+        platform::testing::FileSizeLimit full(before.size());
+        ASSERT_TRUE(full.works());
+        error = readError([&] { reg.ReplaceKey(kMount, values); });
+    }
+    EXPECT_EQ(error, "Failed to set data for 'MountType'");
+    EXPECT_EQ(fileText(), before);
+}
+
 TEST_F(RegistryTest, WritingToADeletedOrUnopenedKeyFails)
 {
     EXPECT_EQ(readError([&] { reg.WriteInteger("Port", 1); }), "Failed to set data for 'Port'");
@@ -241,16 +293,12 @@ TEST_F(RegistryTest, AWriteThatTheDiskRefusesFailsAndKeepsTheOldFile)
     reg.WriteInteger("MountType", 2);
     const QString before = fileText();
 
-    // A file-size limit makes the write fail the way a full disk does.
-    rlimit old{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = 512;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const std::string error = readError([&] { reg.WriteString("GridSquare", QString(4096, 'x')); });
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    std::string error;
+    {
+        platform::testing::FileSizeLimit full(512);
+        ASSERT_TRUE(full.works());
+        error = readError([&] { reg.WriteString("GridSquare", QString(4096, 'x')); });
+    }
 
     EXPECT_EQ(error, "Failed to set data for 'GridSquare'");
     EXPECT_EQ(fileText(), before);

@@ -3,7 +3,7 @@
 // then works and prints one line per write that reported success:
 //   registry_writer add KEY PREFIX COUNT   writes PREFIX0 .. PREFIXn-1 = i
 //   registry_writer close KEY ROUNDS       per round, as a window's close:
-//                                          deletes KEY, writes Round and Value
+//                                          replaces KEY by Round and Value
 //   registry_writer hold                   takes the writers' lock and keeps it
 
 #include "platform/Registry.h"
@@ -71,12 +71,11 @@ int main(int argc, char** argv)
     if (mode == "close") {
         for (int round = 1, n = std::atoi(argv[3]); round <= n; ++round) {
             TRegistry reg;
-            reg.DeleteKey(key);
+            TRegValues values;
+            values.WriteInteger("Round", round);
+            values.WriteInteger("Value", round * 10);
             try {
-                if (!reg.OpenKey(key, true))
-                    continue;
-                reg.WriteInteger("Round", round);
-                reg.WriteInteger("Value", round * 10);
+                reg.ReplaceKey(key, values);
                 said(QString::number(round));
             } catch (const ERegistryException&) {
             }
