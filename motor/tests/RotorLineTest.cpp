@@ -36,6 +36,7 @@ rotor::emu::StationConfig testConfig(int modules = 3) {
 class RotorLine : public ::testing::Test {
  protected:
   void SetUp() override {
+    ServoNet::AzOpenLoop = ServoNet::ElOpenLoop = false;
     rotor::setReplyTimeout(kReplyTimeout);
     start(testConfig());
   }
@@ -101,6 +102,61 @@ TEST_F(RotorLine, ARefusedStatusRequestIsReportedNotReadAsTheOldPosition) {
   EXPECT_EQ(station->counter(3), 15 * 628) << "nothing zeroed";
   station->setFault(3, Fault::None);
   EXPECT_EQ(ServoNet::getAzMotorPosition(), 15 * 628);
+}
+
+// Homing drives open loop: left so, a motor pushes into its stop for good.
+// The hold stops it where it stands, servo on, and keeps it there.
+TEST_F(RotorLine, AHomingDriveIsHeldWhereTheMotorsStand) {
+  for (double drivenFor : {0.2, 5.0}) {  // on the way, and pushing at the stop
+    SCOPED_TRACE(drivenFor);
+    start(testConfig());
+    ASSERT_EQ(init(), 3);
+    ServoNet::setOn(true);
+    ServoNet::setHome();
+    station->advance(drivenFor);
+    ServoNet::stopHomingDrive();
+    const int32_t az = station->counter(3), el = station->counter(2);
+    station->advance(5.0);
+    for (uint8_t addr : {uint8_t{3}, uint8_t{2}}) {
+      EXPECT_EQ(station->counter(addr), addr == 3 ? az : el) << int(addr);
+      EXPECT_FALSE(station->stalled(addr)) << int(addr);
+      EXPECT_TRUE(NetNoOp(addr));
+      const uint8_t held = rotor::proto::kServoOn | rotor::proto::kAmpEnabled;
+      EXPECT_EQ(NetGetStat(addr) & held, held) << int(addr);
+    }
+    EXPECT_EQ(az > -600, drivenFor < 1) << "stopped on the way, or at the stop";
+  }
+}
+
+// A module that refuses a command: the wrapper says so, and what the
+// module did not do is not recorded as done.
+TEST_F(RotorLine, RefusedDriveAndFilterRequestsAreReported) {
+  ASSERT_EQ(init(), 3);
+  ServoNet::setOn(true);
+  station->setFault(2, Fault::Refuse, -1, rotor::proto::kLoadTraj);
+  try {
+    ServoNet::setHome();
+    FAIL() << "no error";
+  } catch (const rotor::Error& e) {
+    EXPECT_STREQ(e.what(), "Module 2 refused the homing drive request");
+  }
+  station->advance(0.2);
+  EXPECT_LT(station->counter(3), 0) << "the azimuth drives";
+  EXPECT_EQ(station->counter(2), 0) << "the elevation stands";
+  ServoNet::stopHomingDrive();
+  const int32_t az = station->counter(3);
+  station->advance(1.0);
+  EXPECT_EQ(station->counter(3), az);
+
+  station->setFault(1, Fault::Refuse, -1, rotor::proto::kIoSetPwm);
+  try {
+    ServoNet::setFilter(true);
+    FAIL() << "no error";
+  } catch (const rotor::Error& e) {
+    EXPECT_STREQ(e.what(), "Module 1 refused the filter request");
+  }
+  EXPECT_EQ(station->pwm(2), 0);
+  EXPECT_FALSE(ServoNet::getFilter());
 }
 
 TEST_F(RotorLine, AcceptsEveryStandardBaudRate) {
@@ -273,10 +329,14 @@ TEST(RotorNeutral, CallsWithoutAnOpenLineAreHarmless) {
   EXPECT_EQ(IoBitDirOut(1, 0), 0);
   EXPECT_EQ(IoGetPWMVal(1, 2), 0);
   EXPECT_EQ(IoSetPWMVal(1, 0, 255), 0);
-  // Homing before the first Run.
+  // Homing before the first Run, and leaving Run with no line open.
   EXPECT_FALSE(ServoNet::setHome());
   EXPECT_NO_THROW(ServoNet::getHome());
   EXPECT_NO_THROW(ServoNet::setAzimuthTrajectory(10));
+  EXPECT_NO_THROW(ServoNet::setOn(true));
+  EXPECT_NO_THROW(ServoNet::setElMotorPosition(0));
+  EXPECT_NO_THROW(ServoNet::setFilter(true));
+  EXPECT_NO_THROW(ServoNet::stopHomingDrive());
 }
 
 TEST_F(RotorLine, PositionSurvivesShutdownAsLastKnown) {
