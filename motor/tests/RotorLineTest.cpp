@@ -1,22 +1,14 @@
-// The real library against the emulated modules over a pseudo-terminal.
-// Simulated time moves only per request handled (or by hand). The emulator
-// here answers at once, so a short reply time-out proves the same as the
-// real one: only silent modules and discovery's last address wait on it.
+// The real library against the emulated modules over a pseudo-terminal:
+// discovery, rates, moves, homing, time-outs and retries, lost lines.
 
 #include "ErrorText.h"
-#include "motor/ServoNet.h"
-#include "motor/emulator/PtyServer.h"
+#include "RotorLineFixture.h"
 #include "motor/rotor/Errors.h"
-#include "motor/rotor/Rotor.h"
 #include "motor/rotor/SerialTransport.h"
-
-#include <gtest/gtest.h>
 
 #include <array>
 #include <cerrno>
-#include <chrono>
 #include <dlfcn.h>
-#include <memory>
 #include <vector>
 
 namespace {
@@ -24,34 +16,6 @@ namespace {
 using errortext::msSince;
 using errortext::statedWaitMs;
 using rotor::emu::Fault;
-
-constexpr int32_t kBaud = 115200;
-// Generous against a loaded machine; only silent waits pay it.
-constexpr std::chrono::milliseconds kReplyTimeout{150};
-
-rotor::emu::StationConfig testConfig(int modules = 3) {
-  return {.modules = modules, .homeDistance = 600, .timeScale = 0, .frameStep = 0.005};
-}
-
-class RotorLine : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ServoNet::AzOpenLoop = ServoNet::ElOpenLoop = false;
-    rotor::setReplyTimeout(kReplyTimeout);
-    start(testConfig());
-  }
-  void TearDown() override { NetShutdown(); }
-
-  void start(rotor::emu::StationConfig config) {
-    server.reset();
-    station = std::make_unique<rotor::emu::Station>(config);
-    server = std::make_unique<rotor::emu::PtyServer>(*station);
-  }
-  int32_t init() { return NetInit(server->devicePath().c_str(), kBaud); }
-
-  std::unique_ptr<rotor::emu::Station> station;
-  std::unique_ptr<rotor::emu::PtyServer> server;
-};
 
 TEST_F(RotorLine, CountsTheModulesThatAnswer) {
   for (int n : {0, 2, 3, 4}) {
@@ -102,61 +66,6 @@ TEST_F(RotorLine, ARefusedStatusRequestIsReportedNotReadAsTheOldPosition) {
   EXPECT_EQ(station->counter(3), 15 * 628) << "nothing zeroed";
   station->setFault(3, Fault::None);
   EXPECT_EQ(ServoNet::getAzMotorPosition(), 15 * 628);
-}
-
-// Homing drives open loop: left so, a motor pushes into its stop for good.
-// The hold stops it where it stands, servo on, and keeps it there.
-TEST_F(RotorLine, AHomingDriveIsHeldWhereTheMotorsStand) {
-  for (double drivenFor : {0.2, 5.0}) {  // on the way, and pushing at the stop
-    SCOPED_TRACE(drivenFor);
-    start(testConfig());
-    ASSERT_EQ(init(), 3);
-    ServoNet::setOn(true);
-    ServoNet::setHome();
-    station->advance(drivenFor);
-    ServoNet::stopHomingDrive();
-    const int32_t az = station->counter(3), el = station->counter(2);
-    station->advance(5.0);
-    for (uint8_t addr : {uint8_t{3}, uint8_t{2}}) {
-      EXPECT_EQ(station->counter(addr), addr == 3 ? az : el) << int(addr);
-      EXPECT_FALSE(station->stalled(addr)) << int(addr);
-      EXPECT_TRUE(NetNoOp(addr));
-      const uint8_t held = rotor::proto::kServoOn | rotor::proto::kAmpEnabled;
-      EXPECT_EQ(NetGetStat(addr) & held, held) << int(addr);
-    }
-    EXPECT_EQ(az > -600, drivenFor < 1) << "stopped on the way, or at the stop";
-  }
-}
-
-// A module that refuses a command: the wrapper says so, and what the
-// module did not do is not recorded as done.
-TEST_F(RotorLine, RefusedDriveAndFilterRequestsAreReported) {
-  ASSERT_EQ(init(), 3);
-  ServoNet::setOn(true);
-  station->setFault(2, Fault::Refuse, -1, rotor::proto::kLoadTraj);
-  try {
-    ServoNet::setHome();
-    FAIL() << "no error";
-  } catch (const rotor::Error& e) {
-    EXPECT_STREQ(e.what(), "Module 2 refused the homing drive request");
-  }
-  station->advance(0.2);
-  EXPECT_LT(station->counter(3), 0) << "the azimuth drives";
-  EXPECT_EQ(station->counter(2), 0) << "the elevation stands";
-  ServoNet::stopHomingDrive();
-  const int32_t az = station->counter(3);
-  station->advance(1.0);
-  EXPECT_EQ(station->counter(3), az);
-
-  station->setFault(1, Fault::Refuse, -1, rotor::proto::kIoSetPwm);
-  try {
-    ServoNet::setFilter(true);
-    FAIL() << "no error";
-  } catch (const rotor::Error& e) {
-    EXPECT_STREQ(e.what(), "Module 1 refused the filter request");
-  }
-  EXPECT_EQ(station->pwm(2), 0);
-  EXPECT_FALSE(ServoNet::getFilter());
 }
 
 TEST_F(RotorLine, AcceptsEveryStandardBaudRate) {
