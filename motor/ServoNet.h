@@ -1,7 +1,7 @@
 #pragma once
 // ServoNet: the main window's requests turned into calls of the rotor
 // library, for the azimuth servo (3), the elevation servo (2) and the I/O
-// module (1) that switches the LNA filter. Plain functions over three
+// module (1) that switches the LNA filter. Plain functions over a few
 // module variables. Library errors pass to the caller, except in the two
 // gain calls of setHome. A module that refuses a status, trajectory, stop,
 // position or filter request raises a rotor::Error too: a stale position
