@@ -1,6 +1,7 @@
 #include "app/uAntenna.h"
 
 #include "app/uAbout.h"
+#include "motor/ServoNet.h"
 #include "motor/rotor/Rotor.h"
 #include "mount/uMount.h"
 #include "platform/Finally.h"
@@ -122,6 +123,15 @@ void TfrmAntenna::FormCreate(QObject*)
 }
 
 void TfrmAntenna::FormClose(QObject*, TCloseAction&)
+{
+    SaveSettings();
+    // The program ends: a homing drive left running would push both motors
+    // into their stops with nobody watching. A failure is shown; the window
+    // goes either way, so a lost line cannot keep the program open.
+    ::HandleEvent([] { ServoNet::stopHomingDrive(); });
+}
+
+void TfrmAntenna::SaveSettings()
 {
     try {
         {

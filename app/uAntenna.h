@@ -114,7 +114,9 @@ public:
     void swOnOffClick(QObject* Sender);
     void swFilterClick(QObject* Sender);
     void ChangeMode(TAntMode NewMode);
-    // Off as a click on Off leaves it, also after an error of the line.
+    // Off as a click on Off leaves it, also after an error of the line or a
+    // failed search. A homing drive still running is held first; a failure
+    // to hold it raises once the window is Off.
     void LeaveForOff();
     TAntMode Mode() const { return FMode; }
     void setMode(TAntMode value);
@@ -189,6 +191,7 @@ public:
 
 private:
     std::string FCloseRefusal;  // the error that refused the last close; empty after a save
+    void SaveSettings();  // at close; raises what refuses the close
     void buildGauges();
     void buildControlPanel();
     void buildOthers();

@@ -38,8 +38,12 @@ void TfrmAntenna::GoHome()
     ledHoming->setChecked(false);
     tmrStatus->setEnabled(false);
     try {
-        if (FMode == antRun)
+        if (FMode == antRun) {
+            // Homing in Run ends with tracking off; off from its start, no
+            // lamp shows a lock while the dish drives into its stops.
+            frmSkyMap->setSearching(false);
             ServoNet::setHome();
+        }
         gAzMotor->setValue(0);
         gElMotor->setValue(0);
         setElMotorPosition(0);

@@ -4,7 +4,10 @@
 #include "app/uAntenna.h"
 
 #include "motor/ServoNet.h"
+#include "platform/Finally.h"
+#include "skymap/uSkyMap.h"
 
+#include <exception>
 #include <initializer_list>
 
 namespace {
@@ -16,6 +19,18 @@ constexpr int StatusIntervalSim = 5;    // ms
 int positionOf(TAntMode mode)
 {
     return int(mode);
+}
+
+// Leaving Run while homing would leave both motors pushing into their stops
+// with nobody watching. The caller finishes leaving, then raises a failure.
+std::exception_ptr holdHomingDrive()
+{
+    try {
+        ServoNet::stopHomingDrive();
+    } catch (...) {
+        return std::current_exception();
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -39,20 +54,27 @@ void TfrmAntenna::swOnOffClick(QObject*)
             tmrStatus->setInterval(StatusIntervalRun);
             GoHome();
         } else {
-            swOnOff->setPosition(positionOf(antOff));
+            // Nothing may run on behind a switch at Off: the window as Off
+            // leaves it, saying why.
+            Finally note{[this] { sbAntenna->setPanelText(CsbNote, "Rotor Motors NOT found"); }};
+            LeaveForOff();
         }
         break;
     }
     case 1:
         LeaveForOff();
         break;
-    case 2:
+    case 2: {
+        const auto notHeld = holdHomingDrive();
         ChangeMode(antSim);
         // The simulated motors step every tick: 5 ms must mean 5 ms.
         tmrStatus->qtimer()->setTimerType(Qt::PreciseTimer);
         tmrStatus->setInterval(StatusIntervalSim);
         SetReady(true);
+        if (notHeld)
+            std::rethrow_exception(notHeld);
         break;
+    }
     }
 }
 
@@ -92,10 +114,16 @@ void TfrmAntenna::ChangeMode(TAntMode NewMode)
 
 void TfrmAntenna::LeaveForOff()
 {
+    // Before the line closes: once closed, it can tell the motors nothing.
+    const auto notHeld = holdHomingDrive();
     ChangeMode(antOff);
     // Already Off, the mode change leaves the switch where it was turned.
     swOnOff->setPosition(positionOf(antOff));
     SetReady(false);
+    // Nothing moves the dish any more: no lock may show that nothing keeps.
+    frmSkyMap->setSearching(false);
+    if (notHeld)
+        std::rethrow_exception(notHeld);
 }
 
 void TfrmAntenna::setMode(TAntMode value)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <string>
 
 namespace ServoNet {
@@ -12,6 +13,8 @@ namespace ServoNet {
 int32_t LastElMotorPosition = 0;
 int32_t LastAzMotorPosition = 0;
 bool FFilter = false;
+bool AzOpenLoop = false;
+bool ElOpenLoop = false;
 
 RotorApi realRotorApi() {
   return RotorApi{::NetInit,       ::NetShutdown,   ::NetNoOp,       ::NetGetStat,
@@ -27,6 +30,16 @@ RotorApi& table() {
   return api;
 }
 
+bool& openLoop(uint8_t addr) { return addr == AzAddr ? AzOpenLoop : ElOpenLoop; }
+
+// After a request answered false (or 0): the module's status byte says
+// whether it refused. A library with no line open answers the same with no
+// status stored, and must stay harmless.
+void raiseIfRefused(uint8_t addr, const char* request) {
+  if (table().NetGetStat(addr) & CMD_ERR)
+    throw rotor::Error("Module " + std::to_string(addr) + " refused the " + request + " request");
+}
+
 // Within the travel, whole degrees only: a fraction of a degree never moves
 // the motor. Nothing is sent for an angle without a nearer end.
 void sendTrajectory(uint8_t addr, double degrees, int32_t perDegree, int32_t velocity,
@@ -34,16 +47,38 @@ void sendTrajectory(uint8_t addr, double degrees, int32_t perDegree, int32_t vel
   const auto angle = WithinTravel(degrees);
   if (!angle) return;
   const auto counts = static_cast<int32_t>(std::trunc(*angle)) * perDegree;
-  table().ServoLoadTraj(addr, START_NOW | ENABLE_SERVO | LOAD_ACC | LOAD_VEL | LOAD_POS, counts,
-                        velocity, acceleration, pwm);
+  if (table().ServoLoadTraj(addr, START_NOW | ENABLE_SERVO | LOAD_ACC | LOAD_VEL | LOAD_POS, counts,
+                            velocity, acceleration, pwm))
+    openLoop(addr) = false;
+  else
+    raiseIfRefused(addr, "trajectory");
+}
+
+void homingDrive(uint8_t addr, uint8_t pwm) {
+  // Set first: a drive whose reply is lost may still have reached the module.
+  openLoop(addr) = true;
+  if (!table().ServoLoadTraj(addr, START_NOW | REVERSE | LOAD_PWM, 0, 0, 0, pwm))
+    raiseIfRefused(addr, "homing drive");
+}
+
+void stopMotor(uint8_t addr, uint8_t mode) {
+  if (table().ServoStopMotor(addr, mode))
+    openLoop(addr) = false;
+  else
+    raiseIfRefused(addr, "stop");
+}
+
+void setPosition(uint8_t addr, int32_t value) {
+  if (!table().ServoSetPos(addr, value)) raiseIfRefused(addr, "set position");
+}
+
+void resetPosition(uint8_t addr) {
+  if (!table().ServoResetPos(addr)) raiseIfRefused(addr, "reset position");
 }
 
 int32_t readPosition(uint8_t addr) {
-  // A refused read leaves the library holding the last position it had. (A
-  // library with no line open answers false too, with no rejection stored:
-  // that state must stay harmless.)
-  if (!table().NetReadStatus(addr, SEND_POS) && (table().NetGetStat(addr) & CMD_ERR))
-    throw rotor::Error("Module " + std::to_string(addr) + " refused the status request");
+  // A refused read leaves the library holding the last position it had.
+  if (!table().NetReadStatus(addr, SEND_POS)) raiseIfRefused(addr, "status");
   return table().ServoGetPos(addr);
 }
 
@@ -63,15 +98,14 @@ bool ServoNetInit(const std::string& ComName, int32_t BaudRate) {
 
 void setOn(bool value) {
   if (!value) return;
-  table().ServoStopMotor(AzAddr, AMP_ENABLE | MOTOR_OFF);
-  table().ServoStopMotor(ElAddr, AMP_ENABLE | MOTOR_OFF);
+  stopMotor(AzAddr, AMP_ENABLE | MOTOR_OFF);
+  stopMotor(ElAddr, AMP_ENABLE | MOTOR_OFF);
   for (int32_t line = 0; line < 12; ++line) table().IoBitDirOut(IOAddr, line);
 }
 
 bool setHome() {
-  constexpr uint8_t homingDrive = START_NOW | REVERSE | LOAD_PWM;
-  table().ServoLoadTraj(AzAddr, homingDrive, 0, 0, 0, AzPWM);
-  table().ServoLoadTraj(ElAddr, homingDrive, 0, 0, 0, ElPWM);
+  homingDrive(AzAddr, AzPWM);
+  homingDrive(ElAddr, ElPWM);
   try {
     table().ServoSetGain2(ElAddr, ElKp, ElKd, ElKi, ElIl, ElOl, ElCl, ElEl, ElSr, ElDc, ElSm);
     table().ServoSetGain2(AzAddr, AzKp, AzKd, AzKi, AzIl, AzOl, AzCl, AzEl, AzSr, AzDc, AzSm);
@@ -89,9 +123,22 @@ bool getHome() {
   if (!(elStill && azStill)) return false;
   setAzMotorPosition(0);
   setElMotorPosition(0);
-  table().ServoResetPos(AzAddr);
-  table().ServoResetPos(ElAddr);
+  resetPosition(AzAddr);
+  resetPosition(ElAddr);
   return true;
+}
+
+void stopHomingDrive() {
+  if (!AzOpenLoop && !ElOpenLoop) return;
+  std::exception_ptr first;
+  for (uint8_t addr : {AzAddr, ElAddr}) {
+    try {
+      stopMotor(addr, AMP_ENABLE);
+    } catch (...) {
+      if (!first) first = std::current_exception();
+    }
+  }
+  if (first) std::rethrow_exception(first);
 }
 
 std::optional<double> WithinTravel(double degrees) {
@@ -109,14 +156,16 @@ void setElevationTrajectory(double value) {
 
 int32_t getAzMotorPosition() { return readPosition(AzAddr); }
 int32_t getElMotorPosition() { return readPosition(ElAddr); }
-void setAzMotorPosition(int32_t value) { table().ServoSetPos(AzAddr, value); }
-void setElMotorPosition(int32_t value) { table().ServoSetPos(ElAddr, value); }
+void setAzMotorPosition(int32_t value) { setPosition(AzAddr, value); }
+void setElMotorPosition(int32_t value) { setPosition(ElAddr, value); }
 bool getAzMoveDone() { return moveDone(AzAddr); }
 bool getElMoveDone() { return moveDone(ElAddr); }
 
 void setFilter(bool value) {
   const uint8_t CurrentFilter = table().IoGetPWMVal(IOAddr, FilterRelay);
-  table().IoSetPWMVal(IOAddr, CurrentFilter, value ? 255 : 0);
+  // A refused read answers 0.
+  if (CurrentFilter == 0) raiseIfRefused(IOAddr, "filter");
+  if (!table().IoSetPWMVal(IOAddr, CurrentFilter, value ? 255 : 0)) raiseIfRefused(IOAddr, "filter");
   FFilter = value;
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 // ServoNet: the main window's requests turned into calls of the rotor
 // library, for the azimuth servo (3), the elevation servo (2) and the I/O
-// module (1) that switches the LNA filter. Plain functions over three
+// module (1) that switches the LNA filter. Plain functions over a few
 // module variables. Library errors pass to the caller, except in the two
-// gain calls of setHome. A module that refuses a status request raises a
-// rotor::Error too: its stale position must never pass for a fresh read.
+// gain calls of setHome. A module that refuses a status, trajectory, stop,
+// position or filter request raises a rotor::Error too: a stale position
+// must never pass for a fresh read, nor an ignored command for one carried
+// out. With no line open the library refuses nothing, so nothing raises.
 
 #include <cstdint>
 #include <optional>
@@ -42,7 +44,7 @@ std::optional<double> WithinTravel(double degrees);
 // Trajectory mode bits.
 constexpr uint8_t LOAD_POS = 0x01, LOAD_VEL = 0x02, LOAD_ACC = 0x04, LOAD_PWM = 0x08;
 constexpr uint8_t ENABLE_SERVO = 0x10, REVERSE = 0x40, START_NOW = 0x80;
-// Stop mode bits.
+// Stop mode bits. Without MOTOR_OFF the servo holds where it stopped.
 constexpr uint8_t AMP_ENABLE = 0x01, MOTOR_OFF = 0x02;
 // Status item and status bit.
 constexpr uint8_t SEND_POS = 0x01;
@@ -53,12 +55,21 @@ constexpr uint8_t CMD_ERR = 0x02;  // the module rejected the request
 extern int32_t LastElMotorPosition;
 extern int32_t LastAzMotorPosition;
 extern bool FFilter;
+// Set when the homing drive is sent to that servo, cleared when the servo
+// accepts a position trajectory or a stop: while set, it may still be
+// driving open loop into its stop.
+extern bool AzOpenLoop;
+extern bool ElOpenLoop;
 
 // ComName is 8-bit text (a device path or "COM<n>").
 bool ServoNetInit(const std::string& ComName, int32_t BaudRate);
 void setOn(bool value);
 bool setHome();
 bool getHome();
+// When either servo may still be in its homing drive: stops both where they
+// stand, servo on and holding there. Each is tried even when the other
+// fails; the first failure then raises. Otherwise nothing is sent.
+void stopHomingDrive();
 // Degrees of motor angle, held within the travel (WithinTravel).
 void setAzimuthTrajectory(double value);
 void setElevationTrajectory(double value);

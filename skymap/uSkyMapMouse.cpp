@@ -67,6 +67,12 @@ void TfrmSkyMap::imgSkyMapMouseDown(QObject*, TMouseButton Button, Qt::KeyboardM
 void TfrmSkyMap::swSearchStatusChanged(QObject*)
 {
     FSearching = swSearch->Checked();
+    // Off, the lock lamp goes dark now, as the next redraw would have it:
+    // in Off no redraw comes to clear a lock that nothing keeps.
+    if (!FSearching) {
+        ledLocked->setColorOff(clSkySilver);
+        ledLocked->setChecked(false);
+    }
 }
 
 void TfrmSkyMap::drawRay(int x1, int y1, int x2, int y2)

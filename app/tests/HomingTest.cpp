@@ -5,6 +5,7 @@
 
 #include <QGroupBox>
 #include <cmath>
+#include <map>
 
 using Calls = std::vector<std::string>;
 
@@ -182,14 +183,25 @@ TEST_F(Homing, EnteringSimAppliesThePoseButSwitchesNoFilter)
     EXPECT_TRUE(calls().empty());
 }
 
-// An error of the line during homing: one box, and the window as Off leaves
-// it, as an error in a Run tick does; nothing polls on.
+// An error of the line during homing, or a request that a module refuses:
+// one box, and the window as Off leaves it, as an error in a Run tick does;
+// nothing polls on, and the motors are held before the line closes.
 TEST_F(Homing, AnErrorWhileHomingShowsOneBoxAndLeavesAsOff)
 {
-    enum class Fault { Drive, Poll, Filter };
-    for (Fault fault : {Fault::Drive, Fault::Poll, Fault::Filter}) {
+    enum class Fault { Drive, Poll, Filter, DriveRefused, ResetRefused, FilterRefused };
+    const std::map<Fault, std::pair<std::string, int>> refusals{
+        {Fault::DriveRefused, {"ServoLoadTraj", 2}},
+        {Fault::ResetRefused, {"ServoResetPos", 3}},
+        {Fault::FilterRefused, {"IoSetPWMVal", 1}}};
+    const std::map<Fault, QString> messages{
+        {Fault::DriveRefused, "|Module 2 refused the homing drive request."},
+        {Fault::ResetRefused, "|Module 3 refused the reset position request."},
+        {Fault::FilterRefused, "|Module 1 refused the filter request."}};
+    for (Fault fault : {Fault::Drive, Fault::Poll, Fault::Filter, Fault::DriveRefused,
+                        Fault::ResetRefused, Fault::FilterRefused}) {
         SCOPED_TRACE(int(fault));
         restart();
+        if (refusals.count(fault)) recording::script().refusals.insert(refusals.at(fault));
         static int homingTimerAtThePoll;  // -1: no poll
         homingTimerAtThePoll = -1;
         auto api = recording::api();
@@ -206,11 +218,19 @@ TEST_F(Homing, AnErrorWhileHomingShowsOneBoxAndLeavesAsOff)
         const auto boxes = desktop.errors.size();
         clickSwitch(0);
         ServoNet::setRotorApi(api);
-        if (fault != Fault::Drive) HandleEvent([&] { homingTick(); });
+        const bool atTheDrive = fault == Fault::Drive || fault == Fault::DriveRefused;
+        if (!atTheDrive) HandleEvent([&] { homingTick(); });
         if (fault == Fault::Poll) {
             EXPECT_EQ(homingTimerAtThePoll, 0) << "the homing timer stops before the poll";
         }
-        EXPECT_EQ(desktop.errors.size() - boxes, 1u);
+        ASSERT_EQ(desktop.errors.size() - boxes, 1u);
+        if (messages.count(fault)) {
+            EXPECT_TRUE(desktop.errors.back().endsWith(messages.at(fault)))
+                << desktop.errors.back().toStdString();
+        }
+        ASSERT_GE(calls().size(), 3u);
+        EXPECT_EQ(Calls(calls().end() - 3, calls().end()),
+                  (Calls{"ServoStopMotor(3,1)", "ServoStopMotor(2,1)", "NetShutdown()"}));
         EXPECT_EQ(w->FMode, antOff);
         EXPECT_EQ(w->swOnOff->Position(), 1);
         EXPECT_FALSE(w->tmrStatus->Enabled());
@@ -236,9 +256,10 @@ TEST_F(Homing, InRunThePositionBoxesShowTheCountsReadBack)
     EXPECT_EQ(w->neAzMotorPosition->Value(), 7);
 }
 
-// With no motors found there is nothing to home: homing does not start, or
-// ends at its next poll, and the note says why. Nothing goes on the line.
-TEST_F(Homing, WithoutMotorsFoundHomingDoesNotRun)
+// With no motors found there is nothing to home, and nothing goes on the
+// line: before any search homing does not start, and the note says why;
+// after a failed search the window is Off, where homing only declares home.
+TEST_F(Homing, WithoutMotorsFoundNothingHomesOnTheLine)
 {
     enum class Before { Nothing, FailedSearch, FoundThenFailed, FailedWhileHoming };
     for (Before before : {Before::Nothing, Before::FailedSearch, Before::FoundThenFailed,
@@ -251,18 +272,21 @@ TEST_F(Homing, WithoutMotorsFoundHomingDoesNotRun)
             recording::script().modules = 2;
             clickSwitch(0);
         }
-        ASSERT_EQ(w->FMode, antRun);
+        ASSERT_EQ(w->FMode, before == Before::Nothing ? antRun : antOff);
         ASSERT_FALSE(w->MotorsFound);
         calls().clear();
-        if (before == Before::FailedWhileHoming)
-            homingTick();
-        else
-            clickHome();
+        if (before != Before::FailedWhileHoming) clickHome();
+        if (before != Before::Nothing) homingTick();
         EXPECT_TRUE(calls().empty());
         EXPECT_FALSE(w->tmrHoming->Enabled());
-        EXPECT_EQ(w->ledHome->Caption(), "Home Req'd");
-        EXPECT_EQ(w->ledHome->ColorIndex(), 2);
-        EXPECT_EQ(w->sbAntenna->PanelText(CsbNote), "Rotor Motors NOT found - no homing");
+        if (before == Before::Nothing) {
+            EXPECT_EQ(w->ledHome->Caption(), "Home Req'd");
+            EXPECT_EQ(w->ledHome->ColorIndex(), 2);
+            EXPECT_EQ(w->sbAntenna->PanelText(CsbNote), "Rotor Motors NOT found - no homing");
+        } else {
+            EXPECT_EQ(w->ledHome->Caption(), "Ready");
+            EXPECT_EQ(w->sbAntenna->PanelText(CsbNote), "Rotor Motors NOT found");
+        }
         EXPECT_TRUE(desktop.errors.empty());
     }
 }

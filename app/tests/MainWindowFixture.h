@@ -21,6 +21,7 @@ protected:
         recording::script() = recording::Script{};
         ServoNet::setRotorApi(recording::api());
         ServoNet::FFilter = false;
+        ServoNet::AzOpenLoop = ServoNet::ElOpenLoop = false;
         CreateAntennaWindows();
         w = frmAntenna;
     }

@@ -71,13 +71,14 @@ const Row rows[] = {
      {"NetInit(", "ServoStopMotor(3,3)", "ServoStopMotor(2,3)", "IoBitDirOut(1,11)",
       "ServoLoadTraj(3,200,"},
      false},
+    // Nothing runs on behind the switch at Off: the window as Off leaves it.
     {"Run, not found", Click::RunNotFound, 0,
      [](State s) {
-         s.position = 1;
+         s = offAfter(s);
          s.note = "Rotor Motors NOT found";
          return s;
      },
-     {"NetInit("}, false},
+     {"NetInit(", "NetShutdown("}, false},
     // Nothing searches any more: one box, and the window as Off leaves it.
     {"Run, library error", Click::RunError, 0, offAfter, {"NetShutdown("}, true},
     {"Off", Click::Off, 1, offAfter, {"NetShutdown("}, false},
@@ -95,9 +96,29 @@ public:
     // The fixture's helpers for the priors below.
     void toOff() { clickSwitch(1); }
     void toSim() { clickSwitch(2); }
-    void toRunHomed() { runAndHome(); }
+    // Homed, and the first tick has taken the motors under position control.
+    void toRunHomed()
+    {
+        runAndHome();
+        statusTick();
+    }
     void toRunHoming() { clickSwitch(0); }
 };
+
+namespace {
+
+// The hold of a homing drive that may still run, and what comes after it.
+const std::vector<std::string> hold{"ServoStopMotor(3,1)", "ServoStopMotor(2,1)"};
+
+std::vector<std::string> holdsIn(const std::vector<std::string>& calls)
+{
+    std::vector<std::string> h;
+    for (const auto& c : calls)
+        if (c == hold[0] || c == hold[1]) h.push_back(c);
+    return h;
+}
+
+}  // namespace
 
 TEST_F(Modes, EveryClickRunsItsTransitionFromEveryPriorMode)
 {
@@ -121,6 +142,10 @@ TEST_F(Modes, EveryClickRunsItsTransitionFromEveryPriorMode)
                 };
                 ServoNet::setRotorApi(api);
             }
+            // Tracking a star, its lamp lit by a redraw.
+            frmSkyMap->setSearching(true);
+            frmSkyMap->DrawSearchArea();
+            ASSERT_TRUE(frmSkyMap->ledLocked->Checked());
             const State before = stateOf(*w);
             const QString title = w->Caption();
             const int boxes = int(desktop.errors.size());
@@ -131,9 +156,22 @@ TEST_F(Modes, EveryClickRunsItsTransitionFromEveryPriorMode)
             EXPECT_EQ(stateOf(*w), row.after(before));
             for (const auto& call : row.libraryCalls)
                 EXPECT_TRUE(has(calls(), call)) << call;
-            if (row.click == Click::Sim) {
-                EXPECT_TRUE(calls().empty());
+            // Leaving Run while the homing drive may still run holds both
+            // motors first, before the line closes; otherwise nothing is held.
+            const bool driving = std::string(priorName) == "Run homing" && row.click != Click::RunFound;
+            EXPECT_EQ(holdsIn(calls()), driving ? hold : std::vector<std::string>{});
+            if (driving && has(calls(), "NetShutdown(")) {
+                EXPECT_EQ(std::vector<std::string>(calls().end() - 3, calls().end()),
+                          (std::vector<std::string>{hold[0], hold[1], "NetShutdown()"}));
             }
+            if (row.click == Click::Sim) {
+                EXPECT_EQ(calls(), driving ? hold : std::vector<std::string>{});
+            }
+            // Every click stops the tracking, or the tick that keeps it: no lamp
+            // may claim a lock that nothing keeps.
+            EXPECT_FALSE(frmSkyMap->Searching());
+            EXPECT_FALSE(frmSkyMap->swSearch->Checked());
+            EXPECT_FALSE(frmSkyMap->ledLocked->Checked());
             EXPECT_EQ(int(desktop.errors.size()) - boxes, row.errorBox ? 1 : 0);
             EXPECT_EQ(w->Caption(),
                       row.click == Click::RunNotFound ? title + " - Rotors NOT connected" : title);
@@ -164,20 +202,47 @@ TEST_F(Modes, EachFailedSearchAppendsToTheTitleAgain)
     clickSwitch(0);
     clickSwitch(0);
     EXPECT_EQ(w->Caption(), title + " - Rotors NOT connected - Rotors NOT connected");
-    EXPECT_EQ(w->FMode, antRun) << "the mode stays as it was";
+    EXPECT_EQ(w->FMode, antOff);
     EXPECT_EQ(w->swOnOff->Position(), 1);
 }
 
-TEST_F(Modes, AFailedSearchFromSimKeepsSimulating)
+// The switch at Off means Off: no simulation, no tick sending trajectories.
+TEST_F(Modes, AFailedSearchStopsTheSimulationAndTheRunTick)
 {
-    clickSwitch(2);
-    recording::script().modules = 0;
-    clickSwitch(0);
-    EXPECT_EQ(w->swOnOff->Position(), 1);
-    EXPECT_EQ(w->FMode, antSim);
-    EXPECT_TRUE(w->tmrStatus->Enabled());
-    EXPECT_EQ(w->tmrStatus->Interval(), 5);
-    EXPECT_TRUE(w->GetReady());
+    for (void (Modes::*prior)() : {&Modes::toSim, &Modes::toRunHomed}) {
+        restart();
+        (this->*prior)();
+        ASSERT_TRUE(w->tmrStatus->Enabled());
+        recording::script().modules = 0;
+        clickSwitch(0);
+        EXPECT_EQ(w->FMode, antOff);
+        EXPECT_FALSE(w->tmrStatus->Enabled());
+        EXPECT_FALSE(w->GetReady());
+        EXPECT_FALSE(w->gAzMotor->isEnabled());
+        EXPECT_EQ(w->sbAntenna->PanelText(CsbNote), "Rotor Motors NOT found");
+        EXPECT_EQ(calls().back(), "NetShutdown()") << "the line is closed";
+    }
+}
+
+// A failure to hold the homing drive is shown once, after the window has
+// left Run all the same.
+TEST_F(Modes, AHoldThatFailsIsShownOnceAfterLeaving)
+{
+    for (int position : {1, 2}) {
+        SCOPED_TRACE(position);
+        restart();
+        toRunHoming();
+        recording::script().refusals.insert({"ServoStopMotor", 3});
+        calls().clear();
+        clickSwitch(position);
+        ASSERT_EQ(desktop.errors.size(), 1);
+        EXPECT_TRUE(desktop.errors[0].endsWith("|Module 3 refused the stop request."))
+            << desktop.errors[0].toStdString();
+        EXPECT_EQ(holdsIn(calls()), hold) << "the elevation is held all the same";
+        EXPECT_EQ(w->FMode, position == 1 ? antOff : antSim);
+        EXPECT_EQ(w->swOnOff->Position(), position);
+        desktop.errors.clear();
+    }
 }
 
 TEST_F(Modes, SimUsesAPreciseTimer)
@@ -219,11 +284,12 @@ TEST_F(Modes, FilterRequestsAreCarriedOutOnlyInRunWhileReady)
         }
         const bool filterBefore = w->getFilter();
         const bool switchBefore = w->swFilter->Checked();
+        recording::script().pwmValue = 0x5A;
         calls().clear();
         clickFilter();
         EXPECT_EQ(w->swFilter->Checked(), !switchBefore) << "the rocker toggles itself";
         if (c.sent) {
-            EXPECT_EQ(calls(), (std::vector<std::string>{"IoGetPWMVal(1,2)", "IoSetPWMVal(1,0,0)"}));
+            EXPECT_EQ(calls(), (std::vector<std::string>{"IoGetPWMVal(1,2)", "IoSetPWMVal(1,90,0)"}));
             EXPECT_FALSE(w->getFilter());
         } else {
             EXPECT_TRUE(calls().empty());
@@ -270,4 +336,44 @@ TEST_F(Modes, SimFromSimSetsBothSimulatedAnglesBackToZero)
     clickSwitch(2);
     EXPECT_EQ(w->ElServoPosSimulation, 0);
     EXPECT_EQ(w->AzServoPosSimulation, 0);
+}
+
+// Closing neither stops the motors nor shuts the library down, except that
+// a homing drive is not left pushing into the stops: it is held, once the
+// window really goes. A hold that fails is shown, and the window goes.
+TEST_F(Modes, ClosingTheWindowHoldsAHomingDriveOnly)
+{
+    struct Case {
+        const char* name;
+        void (Modes::*reach)();
+        bool saveRefused, holdRefused;
+        std::vector<std::string> calls;
+        int boxes;
+    } cases[] = {{"Run homing", &Modes::toRunHoming, false, false, hold, 0},
+                 {"Run homed", &Modes::toRunHomed, false, false, {}, 0},
+                 {"Sim", &Modes::toSim, false, false, {}, 0},
+                 {"Run homing, the save refused", &Modes::toRunHoming, true, false, {}, 1},
+                 {"Run homing, the hold refused", &Modes::toRunHoming, false, true, hold, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::testing::TempConfigHome folder;
+        restart();
+        (this->*c.reach)();
+        w->show();
+        if (c.saveRefused) {
+            ASSERT_TRUE(folder.blockSettingsFolder());
+        }
+        if (c.holdRefused) recording::script().refusals.insert({"ServoStopMotor", 2});
+        const TAntMode mode = w->FMode;
+        desktop.errors.clear();
+        calls().clear();
+        EXPECT_EQ(w->close(), !c.saveRefused);
+        EXPECT_EQ(holdsIn(calls()), c.calls);
+        EXPECT_FALSE(has(calls(), "NetShutdown"));
+        ASSERT_EQ(int(desktop.errors.size()), c.boxes);
+        if (c.holdRefused) {
+            EXPECT_TRUE(desktop.errors[0].endsWith("|Module 2 refused the stop request."));
+        }
+        EXPECT_EQ(w->FMode, mode);
+    }
 }

@@ -359,13 +359,18 @@ TEST_F(Tick, ATickInOffCountsBothAxesStillAndCallsNothing)
     EXPECT_DOUBLE_EQ(w->ndlElGreen->Value(), frmMount->getElStart());
 }
 
-// A servo error in a Run tick shows once and leaves Run as a click on Off.
+// A servo error in a Run tick shows once and leaves Run as a click on Off;
+// so does a trajectory that the module refuses.
 TEST_F(Tick, AServoErrorInRunShowsOnceAndTurnsOff)
 {
+    enum class Fault { LineLost, Silent, Refused };
     struct Case {
         const char* name;
-        bool lineLost;
-    } cases[] = {{"line lost", true}, {"module silent", false}};
+        Fault fault;
+        const char* message;
+    } cases[] = {{"line lost", Fault::LineLost, "/dev/ttyUSB0"},
+                 {"module silent", Fault::Silent, "/dev/ttyUSB0"},
+                 {"module refuses", Fault::Refused, "|Module 2 refused the trajectory request."}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         restart();
@@ -373,17 +378,20 @@ TEST_F(Tick, AServoErrorInRunShowsOnceAndTurnsOff)
         desktop.errors.clear();
         auto api = recording::api();
         static bool lost;
-        lost = c.lineLost;
-        api.ServoLoadTraj = [](uint8_t, uint8_t, int32_t, int32_t, int32_t, uint8_t) -> bool {
-            if (lost) throw rotor::LineLostError("The serial line /dev/ttyUSB0 was lost: device removed");
-            throw rotor::TimeoutError("Module 2 on /dev/ttyUSB0 did not answer");
-        };
+        lost = c.fault == Fault::LineLost;
+        if (c.fault == Fault::Refused)
+            recording::script().refusals.insert({"ServoLoadTraj", 2});
+        else
+            api.ServoLoadTraj = [](uint8_t, uint8_t, int32_t, int32_t, int32_t, uint8_t) -> bool {
+                if (lost) throw rotor::LineLostError("The serial line /dev/ttyUSB0 was lost: device removed");
+                throw rotor::TimeoutError("Module 2 on /dev/ttyUSB0 did not answer");
+            };
         api.NetShutdown = [] { recording::script().calls.push_back("NetShutdown()"); };
         ServoNet::setRotorApi(api);
         for (int i = 0; i < 3 && w->tmrStatus->Enabled(); ++i) statusTick();
 
         ASSERT_EQ(desktop.errors.size(), 1);
-        EXPECT_TRUE(desktop.errors[0].contains("/dev/ttyUSB0")) << desktop.errors[0].toStdString();
+        EXPECT_TRUE(desktop.errors[0].contains(c.message)) << desktop.errors[0].toStdString();
         EXPECT_EQ(w->FMode, antOff);
         EXPECT_EQ(w->swOnOff->Position(), 1);
         EXPECT_FALSE(w->tmrStatus->Enabled());
@@ -393,6 +401,7 @@ TEST_F(Tick, AServoErrorInRunShowsOnceAndTurnsOff)
         EXPECT_TRUE(has(calls(), "NetShutdown()"));
 
         // With the line back, Run can be chosen again.
+        recording::script().refusals.clear();
         ServoNet::setRotorApi(recording::api());
         runAndHome();
         EXPECT_EQ(w->FMode, antRun);

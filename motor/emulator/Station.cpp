@@ -24,15 +24,16 @@ void Station::advance(double seconds) {
   advanceLocked(seconds);
 }
 
-void Station::setFault(uint8_t addr, Fault fault, int count) {
+void Station::setFault(uint8_t addr, Fault fault, int count, std::optional<uint8_t> command) {
   std::lock_guard lock(mutex_);
-  faults_[addr] = FaultState{fault, count};
+  faults_[addr] = FaultState{fault, count, command};
 }
 
-std::optional<Fault> Station::takeFault(uint8_t addr) {
+std::optional<Fault> Station::takeFault(uint8_t addr, uint8_t command) {
   for (uint8_t key : {addr, uint8_t{0}}) {
     auto it = faults_.find(key);
     if (it == faults_.end() || it->second.fault == Fault::None || it->second.count == 0) continue;
+    if (it->second.command && *it->second.command != command) continue;
     if (it->second.count > 0) --it->second.count;
     return it->second.fault;
   }
@@ -62,7 +63,7 @@ std::vector<Outgoing> Station::respond(std::span<const uint8_t> bytes, Clock::ti
     advanceLocked(config_.frameStep);
     auto it = modules_.find(req.addr);
     if (it == modules_.end()) continue;
-    const auto fault = takeFault(req.addr);
+    const auto fault = takeFault(req.addr, req.cmd);
     if (fault == Fault::Silent) continue;
     Frame frame = fault == Fault::Refuse ? Frame{} : it->second->handle(req);
     if (fault == Fault::Refuse) {

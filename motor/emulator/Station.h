@@ -29,7 +29,7 @@ enum class Fault {
   Garble,   // the reply's checksum is wrong
   Drop,     // the reply's last byte is lost: it arrives cut short
   Short,    // the reply comes without its payload, in an otherwise sound frame
-  Refuse,   // the module rejects every request (CMD_ERR, no payload) and changes nothing
+  Refuse,   // the module rejects the request (CMD_ERR, no payload) and changes nothing
 };
 
 // One reply and how long after its request the module sends it.
@@ -54,8 +54,10 @@ class Station {
                                Clock::time_point at = Clock::now());
   // Moves simulated time on by hand.
   void advance(double seconds);
-  // addr 0 applies to every module; count < 0 means until cleared.
-  void setFault(uint8_t addr, Fault fault, int count = -1);
+  // addr 0 applies to every module; count < 0 means until cleared; with a
+  // command, only requests carrying that command code meet the fault.
+  void setFault(uint8_t addr, Fault fault, int count = -1,
+                std::optional<uint8_t> command = std::nullopt);
   // That module answers only this long after each request (0: at once);
   // addr 0 applies to every module.
   void setReplyDelay(uint8_t addr, std::chrono::milliseconds delay);
@@ -78,9 +80,10 @@ class Station {
   struct FaultState {
     Fault fault = Fault::None;
     int count = 0;
+    std::optional<uint8_t> command;
   };
   void advanceLocked(double seconds);
-  std::optional<Fault> takeFault(uint8_t addr);
+  std::optional<Fault> takeFault(uint8_t addr, uint8_t command);
   std::chrono::milliseconds delayLocked(uint8_t addr) const;
   const ServoModule& servo(uint8_t addr) const;
 

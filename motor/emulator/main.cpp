@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,17 +20,23 @@ using rotor::emu::Fault;
 const char* kUsage =
     "usage: rotor-emulator [--link PATH] [--modules N] [--time-scale X]\n"
     "                      [--home-distance COUNTS] [--silent ADDR] [--garble ADDR]\n"
-    "                      [--drop ADDR] [--late ADDR[:MS]] [--refuse ADDR]\n"
+    "                      [--drop ADDR] [--late ADDR[:MS]] [--refuse ADDR[:CMD]]\n"
     "                      [--io ADDR] [--no-pacing]\n"
     "Plays the I/O module (1), the elevation servo (2) and the azimuth servo (3)\n"
     "on a pseudo-terminal and prints its device path.\n";
 
 constexpr double kLateMs = 300;
 
+struct FaultOption {
+  int addr;
+  Fault fault;
+  std::optional<uint8_t> command;  // none: every request
+};
+
 struct Options {
   std::string link;
   rotor::emu::StationConfig config;
-  std::vector<std::pair<int, rotor::emu::Fault>> faults;
+  std::vector<FaultOption> faults;
   std::vector<std::pair<int, std::chrono::milliseconds>> late;
   bool pace = true;
 };
@@ -60,6 +67,21 @@ std::pair<int, std::chrono::milliseconds> lateModule(const char* text) {
   return {addr, std::chrono::milliseconds(static_cast<long long>(ms))};
 }
 
+// "ADDR" or "ADDR:CMD": a module that refuses every request, or only those
+// with the command code CMD (decimal or 0x hex, as in docs/protocol.md).
+FaultOption refusal(const char* text) {
+  const std::string t = text;
+  const auto colon = t.find(':');
+  const int addr = address("--refuse", t.substr(0, colon));
+  if (colon == std::string::npos) return {addr, Fault::Refuse, std::nullopt};
+  const std::string code = t.substr(colon + 1);
+  char* end = nullptr;
+  const long v = std::strtol(code.c_str(), &end, 0);
+  if (code.empty() || *end || v < 0 || v > 255)
+    throw std::invalid_argument("--refuse: not a command code (0 to 255): " + code);
+  return {addr, Fault::Refuse, static_cast<uint8_t>(v)};
+}
+
 Options parse(int argc, char** argv) {
   Options o;
   for (int i = 1; i < argc; ++i) {
@@ -78,11 +100,11 @@ Options parse(int argc, char** argv) {
     else if (a == "--modules") o.config.modules = static_cast<int>(number(a.c_str(), v));
     else if (a == "--time-scale") o.config.timeScale = number(a.c_str(), v);
     else if (a == "--home-distance") o.config.homeDistance = number(a.c_str(), v);
-    else if (a == "--silent") o.faults.emplace_back(address(a.c_str(), v), Fault::Silent);
-    else if (a == "--garble") o.faults.emplace_back(address(a.c_str(), v), Fault::Garble);
-    else if (a == "--drop") o.faults.emplace_back(address(a.c_str(), v), Fault::Drop);
+    else if (a == "--silent") o.faults.push_back({address(a.c_str(), v), Fault::Silent, {}});
+    else if (a == "--garble") o.faults.push_back({address(a.c_str(), v), Fault::Garble, {}});
+    else if (a == "--drop") o.faults.push_back({address(a.c_str(), v), Fault::Drop, {}});
     else if (a == "--late") o.late.push_back(lateModule(v));
-    else if (a == "--refuse") o.faults.emplace_back(address(a.c_str(), v), Fault::Refuse);
+    else if (a == "--refuse") o.faults.push_back(refusal(v));
     else if (a == "--io") o.config.ioAt.push_back(static_cast<uint8_t>(address(a.c_str(), v)));
     else throw std::invalid_argument("unknown option: " + a);
   }
@@ -115,7 +137,8 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     rotor::emu::Station station(o.config);
-    for (const auto& [addr, fault] : o.faults) station.setFault(static_cast<uint8_t>(addr), fault);
+    for (const auto& f : o.faults)
+      station.setFault(static_cast<uint8_t>(f.addr), f.fault, -1, f.command);
     for (const auto& [addr, delay] : o.late)
       station.setReplyDelay(static_cast<uint8_t>(addr), delay);
     rotor::emu::PtyServer server(station, o.pace);

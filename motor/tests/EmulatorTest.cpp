@@ -69,6 +69,22 @@ TEST_F(ServoPhysics, StopEndsAMoveAtOnce) {
   EXPECT_EQ(servo.counter(), 50);
 }
 
+// Stop without MOTOR_OFF: the motor stands where it was, the servo on and
+// holding there, even from the homing drive pushing against its stop.
+TEST_F(ServoPhysics, AStopWithTheServoOnHoldsWhereItStands) {
+  for (bool stalledFirst : {false, true}) {
+    servo = emu::ServoModule{600};
+    loadTraj(0xC8, 0, 0, 75);
+    servo.advance(stalledFirst ? 2.0 : 0.2);
+    const int32_t at = servo.counter();
+    EXPECT_EQ(send(proto::kStopMotor, {1}) &
+                  (proto::kMoveDone | proto::kAmpEnabled | proto::kServoOn | proto::kStalled),
+              proto::kMoveDone | proto::kAmpEnabled | proto::kServoOn) << stalledFirst;
+    servo.advance(5.0);
+    EXPECT_EQ(servo.counter(), at) << stalledFirst;
+  }
+}
+
 TEST_F(ServoPhysics, MalformedCommandsAreRejectedAndChangeNothing) {
   EXPECT_TRUE(send(proto::kLoadTraj, {0x97, 1, 2}) & proto::kCmdError);
   EXPECT_TRUE(send(proto::kSetPos, {1, 2}) & proto::kCmdError);
@@ -143,6 +159,30 @@ TEST(StationFraming, APauseEndsARequestCutShort) {
   const auto rest = station.receive(whole.subspan(4), t0 + proto::kFrameGap - milliseconds(1));
   EXPECT_EQ(replies(rest).size(), 1u);
   EXPECT_EQ(station.counter(2), 555);
+}
+
+// A refusal of one command only: the others pass, and a counted fault is
+// used up only by the command it names.
+TEST(StationFaults, ARefusalOfOneCommandLeavesTheOthersAnswered) {
+  emu::Station station;
+  auto send = [&](uint8_t addr, uint8_t cmd, std::vector<uint8_t> payload) {
+    const auto r = replies(station.receive(
+        encodeFrame(FrameKind::Request, Frame{addr, cmd, 0, std::move(payload), 1})));
+    EXPECT_EQ(r.size(), 1u);
+    return r.empty() ? uint8_t{0xFF} : r[0].status;
+  };
+  station.setFault(2, emu::Fault::Refuse, 1, proto::kSetPos);
+  EXPECT_FALSE(send(2, proto::kNoOp, {}) & proto::kCmdError);
+  EXPECT_FALSE(send(3, proto::kSetPos, {5, 0, 0, 0}) & proto::kCmdError);
+  EXPECT_TRUE(send(2, proto::kSetPos, {9, 0, 0, 0}) & proto::kCmdError);
+  EXPECT_EQ(station.counter(2), 0) << "a refused request changes nothing";
+  EXPECT_FALSE(send(2, proto::kSetPos, {9, 0, 0, 0}) & proto::kCmdError) << "used up";
+  EXPECT_EQ(station.counter(2), 9);
+
+  station.setFault(1, emu::Fault::Refuse, -1, proto::kIoSetPwm);
+  EXPECT_FALSE(send(1, proto::kIoGetPwm, {2}) & proto::kCmdError);
+  for (int i = 0; i < 2; ++i) EXPECT_TRUE(send(1, proto::kIoSetPwm, {0, 255}) & proto::kCmdError);
+  EXPECT_EQ(station.pwm(2), 0);
 }
 
 }  // namespace

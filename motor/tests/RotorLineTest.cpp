@@ -1,22 +1,14 @@
-// The real library against the emulated modules over a pseudo-terminal.
-// Simulated time moves only per request handled (or by hand). The emulator
-// here answers at once, so a short reply time-out proves the same as the
-// real one: only silent modules and discovery's last address wait on it.
+// The real library against the emulated modules over a pseudo-terminal:
+// discovery, rates, moves, homing, time-outs and retries, lost lines.
 
 #include "ErrorText.h"
-#include "motor/ServoNet.h"
-#include "motor/emulator/PtyServer.h"
+#include "RotorLineFixture.h"
 #include "motor/rotor/Errors.h"
-#include "motor/rotor/Rotor.h"
 #include "motor/rotor/SerialTransport.h"
-
-#include <gtest/gtest.h>
 
 #include <array>
 #include <cerrno>
-#include <chrono>
 #include <dlfcn.h>
-#include <memory>
 #include <vector>
 
 namespace {
@@ -24,33 +16,6 @@ namespace {
 using errortext::msSince;
 using errortext::statedWaitMs;
 using rotor::emu::Fault;
-
-constexpr int32_t kBaud = 115200;
-// Generous against a loaded machine; only silent waits pay it.
-constexpr std::chrono::milliseconds kReplyTimeout{150};
-
-rotor::emu::StationConfig testConfig(int modules = 3) {
-  return {.modules = modules, .homeDistance = 600, .timeScale = 0, .frameStep = 0.005};
-}
-
-class RotorLine : public ::testing::Test {
- protected:
-  void SetUp() override {
-    rotor::setReplyTimeout(kReplyTimeout);
-    start(testConfig());
-  }
-  void TearDown() override { NetShutdown(); }
-
-  void start(rotor::emu::StationConfig config) {
-    server.reset();
-    station = std::make_unique<rotor::emu::Station>(config);
-    server = std::make_unique<rotor::emu::PtyServer>(*station);
-  }
-  int32_t init() { return NetInit(server->devicePath().c_str(), kBaud); }
-
-  std::unique_ptr<rotor::emu::Station> station;
-  std::unique_ptr<rotor::emu::PtyServer> server;
-};
 
 TEST_F(RotorLine, CountsTheModulesThatAnswer) {
   for (int n : {0, 2, 3, 4}) {
@@ -273,10 +238,14 @@ TEST(RotorNeutral, CallsWithoutAnOpenLineAreHarmless) {
   EXPECT_EQ(IoBitDirOut(1, 0), 0);
   EXPECT_EQ(IoGetPWMVal(1, 2), 0);
   EXPECT_EQ(IoSetPWMVal(1, 0, 255), 0);
-  // Homing before the first Run.
+  // Homing before the first Run, and leaving Run with no line open.
   EXPECT_FALSE(ServoNet::setHome());
   EXPECT_NO_THROW(ServoNet::getHome());
   EXPECT_NO_THROW(ServoNet::setAzimuthTrajectory(10));
+  EXPECT_NO_THROW(ServoNet::setOn(true));
+  EXPECT_NO_THROW(ServoNet::setElMotorPosition(0));
+  EXPECT_NO_THROW(ServoNet::setFilter(true));
+  EXPECT_NO_THROW(ServoNet::stopHomingDrive());
 }
 
 TEST_F(RotorLine, PositionSurvivesShutdownAsLastKnown) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <stdexcept>
 
@@ -19,6 +20,7 @@ class ServoNetTest : public ::testing::Test {
     script() = recording::Script{};
     ServoNet::setRotorApi(recording::api());
     ServoNet::FFilter = false;
+    ServoNet::AzOpenLoop = ServoNet::ElOpenLoop = false;
     ServoNet::LastAzMotorPosition = ServoNet::LastElMotorPosition = 0;
   }
   void TearDown() override { ServoNet::setRotorApi(ServoNet::realRotorApi()); }
@@ -209,6 +211,167 @@ TEST_F(ServoNetTest, GetFilterCallsNothingAndKeepsStateOnFailure) {
   ServoNet::setRotorApi(a);
   EXPECT_THROW(ServoNet::setFilter(false), std::runtime_error);
   EXPECT_TRUE(ServoNet::getFilter());
+}
+
+}  // namespace
+
+namespace {
+
+// A request the module refuses is an error named after the request, as a
+// refused status read is; nothing after it in the same function is sent.
+struct Refusal {
+  const char* function;
+  int addr;
+  std::function<void()> request;
+  const char* message;
+  const char* lastCall;  // the refused call ends the sequence
+};
+
+void stillBoth() {
+  script().positions[2] = {0};
+  script().positions[3] = {0};
+  ServoNet::getHome();
+}
+
+const Refusal refusals[] = {
+    {"ServoLoadTraj", 3, [] { ServoNet::setAzimuthTrajectory(10); },
+     "Module 3 refused the trajectory request", "NetGetStat(3)"},
+    {"ServoLoadTraj", 2, [] { ServoNet::setElevationTrajectory(10); },
+     "Module 2 refused the trajectory request", "NetGetStat(2)"},
+    {"ServoLoadTraj", 3, [] { ServoNet::setHome(); }, "Module 3 refused the homing drive request",
+     "NetGetStat(3)"},
+    {"ServoLoadTraj", 2, [] { ServoNet::setHome(); }, "Module 2 refused the homing drive request",
+     "NetGetStat(2)"},
+    {"ServoStopMotor", 3, [] { ServoNet::setOn(true); }, "Module 3 refused the stop request",
+     "NetGetStat(3)"},
+    {"ServoStopMotor", 2, [] { ServoNet::setOn(true); }, "Module 2 refused the stop request",
+     "NetGetStat(2)"},
+    {"ServoSetPos", 3, [] { ServoNet::setAzMotorPosition(5); },
+     "Module 3 refused the set position request", "NetGetStat(3)"},
+    {"ServoSetPos", 2, [] { stillBoth(); }, "Module 2 refused the set position request",
+     "NetGetStat(2)"},
+    {"ServoResetPos", 3, [] { stillBoth(); }, "Module 3 refused the reset position request",
+     "NetGetStat(3)"},
+    {"IoGetPWMVal", 1, [] { ServoNet::setFilter(true); }, "Module 1 refused the filter request",
+     "NetGetStat(1)"},
+    {"IoSetPWMVal", 1, [] { ServoNet::setFilter(true); }, "Module 1 refused the filter request",
+     "NetGetStat(1)"},
+};
+
+TEST_F(ServoNetTest, ARefusedCommandIsAnErrorNamingTheModuleAndTheRequest) {
+  for (const auto& r : refusals) {
+    SCOPED_TRACE(std::string(r.function) + " at " + std::to_string(r.addr));
+    script() = recording::Script{};
+    script().pwmValue = 7;
+    script().refusals.insert({r.function, r.addr});
+    try {
+      r.request();
+      ADD_FAILURE() << "no error";
+    } catch (const rotor::Error& e) {
+      EXPECT_STREQ(e.what(), r.message);
+    }
+    ASSERT_FALSE(calls().empty());
+    EXPECT_EQ(calls().back(), r.lastCall);
+    EXPECT_FALSE(ServoNet::getFilter()) << "a refused filter request is not recorded";
+  }
+}
+
+// With no line open the library answers false and 0 and stores no
+// rejection: nothing raises, as the mode changes outside Run rely on.
+TEST_F(ServoNetTest, FalseAnswersWithoutARejectionAreNoError) {
+  auto a = recording::api();
+  a.ServoLoadTraj = [](uint8_t, uint8_t, int32_t, int32_t, int32_t, uint8_t) { return false; };
+  a.ServoStopMotor = [](uint8_t, uint8_t) { return false; };
+  a.ServoSetPos = [](uint8_t, int32_t) { return false; };
+  a.ServoResetPos = [](uint8_t) { return false; };
+  a.NetReadStatus = [](uint8_t, uint8_t) { return false; };
+  a.IoGetPWMVal = [](uint8_t, uint8_t) { return uint8_t{0}; };
+  a.IoSetPWMVal = [](uint8_t, uint8_t, uint8_t) { return int32_t{0}; };
+  ServoNet::setRotorApi(a);
+  for (const auto& r : refusals) EXPECT_NO_THROW(r.request()) << r.function << " " << r.addr;
+  EXPECT_NO_THROW(ServoNet::stopHomingDrive());
+}
+
+// The homing drive runs open loop until something stops the motor: leaving
+// it so would push both into their stops with nobody watching.
+TEST_F(ServoNetTest, StopHomingDriveHoldsBothWhileEitherMayStillDrive) {
+  const Calls hold{"ServoStopMotor(3,1)", "ServoStopMotor(2,1)"};
+  struct Case {
+    const char* name;
+    std::function<void()> before;
+    bool stops;
+  } cases[] = {
+      {"nothing sent", [] {}, false},
+      {"homing drive", [] { ServoNet::setHome(); }, true},
+      {"home found", [] { ServoNet::setHome(); stillBoth(); }, true},
+      {"one axis back under position control",
+       [] { ServoNet::setHome(); ServoNet::setElevationTrajectory(5); }, true},
+      {"a command without a nearer end sends nothing",
+       [] {
+         ServoNet::setHome();
+         ServoNet::setElevationTrajectory(5);
+         ServoNet::setAzimuthTrajectory(std::nan(""));
+       },
+       true},
+      {"both back under position control",
+       [] {
+         ServoNet::setHome();
+         ServoNet::setElevationTrajectory(5);
+         ServoNet::setAzimuthTrajectory(5);
+       },
+       false},
+      {"switched on again", [] { ServoNet::setHome(); ServoNet::setOn(true); }, false},
+      {"a refused trajectory",
+       [] {
+         ServoNet::setHome();
+         script().refusals.insert({"ServoLoadTraj", 3});
+         EXPECT_THROW(ServoNet::setAzimuthTrajectory(5), rotor::Error);
+         ServoNet::setElevationTrajectory(5);
+         script().refusals.clear();
+       },
+       true},
+      {"a drive that failed on the line",
+       [] {
+         script().failDrive = true;
+         EXPECT_THROW(ServoNet::setHome(), std::runtime_error);
+         script().failDrive = false;
+       },
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    c.before();
+    script().calls.clear();
+    ServoNet::stopHomingDrive();
+    EXPECT_EQ(calls(), c.stops ? hold : Calls{});
+    script().calls.clear();
+    ServoNet::stopHomingDrive();
+    EXPECT_TRUE(calls().empty()) << "held once is enough";
+  }
+}
+
+TEST_F(ServoNetTest, StopHomingDriveTriesBothAndRaisesTheFirstFailure) {
+  for (int refusing : {3, 2}) {
+    SCOPED_TRACE(refusing);
+    SetUp();
+    ServoNet::setHome();
+    script().refusals.insert({"ServoStopMotor", refusing});
+    script().calls.clear();
+    try {
+      ServoNet::stopHomingDrive();
+      ADD_FAILURE() << "no error";
+    } catch (const rotor::Error& e) {
+      EXPECT_EQ(e.what(), "Module " + std::to_string(refusing) + " refused the stop request");
+    }
+    EXPECT_EQ(count(calls().begin(), calls().end(), "ServoStopMotor(3,1)"), 1);
+    EXPECT_EQ(count(calls().begin(), calls().end(), "ServoStopMotor(2,1)"), 1);
+    // The refusing one may still drive: the next leaving tries again.
+    script().refusals.clear();
+    script().calls.clear();
+    ServoNet::stopHomingDrive();
+    EXPECT_EQ(calls(), (Calls{"ServoStopMotor(3,1)", "ServoStopMotor(2,1)"}));
+  }
 }
 
 }  // namespace

@@ -157,6 +157,28 @@ TEST_F(Tracking, OffAgainUnchecksTheLedWhateverItShowed)
     EXPECT_EQ(frmAntenna->getAzYellow(), markAz);
 }
 
+// Switched off, by the operator or from code, the lamp goes dark at once:
+// with the status tick stopped no redraw would come to clear it.
+TEST_F(Tracking, SwitchedOffTheLampGoesDarkWithoutARedraw)
+{
+    for (bool byTheOperator : {true, false}) {
+        SCOPED_TRACE(byTheOperator);
+        chooseStarNear(150, 40);
+        pointAntennaAt(starAz, starEl);
+        w->setSearching(true);
+        w->DrawSearchArea();
+        ASSERT_TRUE(w->ledLocked->Checked());
+        ASSERT_EQ(w->ledLocked->ColorOn, clSkyLime);
+        if (byTheOperator)
+            w->swSearch->Click();
+        else
+            w->setSearching(false);
+        EXPECT_FALSE(w->Searching());
+        EXPECT_FALSE(w->ledLocked->Checked());
+        EXPECT_EQ(w->ledLocked->ColorOff, clSkySilver);
+    }
+}
+
 TEST_F(Tracking, BeforeAnyStarIsChosenItFollowsRaZeroDecZero)
 {
     w->setSearching(true);
