@@ -2,6 +2,8 @@
 // antialiasing, the pen the chart's strokes are defined by.
 #include "skymap/SkyImage.h"
 
+#include "TestCharts.h"
+
 #include <QPainter>
 #include <cpuid.h>
 #include <functional>
@@ -12,13 +14,6 @@ namespace {
 struct LineCase {
     QPoint from, to;
 };
-
-QImage blankChart()
-{
-    QImage image(942, 485, QImage::Format_RGB32);
-    image.fill(Qt::black);
-    return image;
-}
 
 TEST(CanvasLines, SetThePixelsAPaintersCosmeticPenSets)
 {
@@ -98,7 +93,7 @@ TEST(CanvasPainting, LeavesTheUpperVectorStateClean)
         if (!upperStateInUse()) GTEST_SKIP() << "Qt's painting leaves the state clean on this CPU";
     }
     const PaintingCase cases[] = {
-        {"ellipse", [](TCanvas& c) { c.Ellipse(400, 200, 420, 216); }},
+        {"ellipse too large to plot", [](TCanvas& c) { c.Ellipse(-20000, 200, 20000, 216); }},
         {"line leaving the picture",
          [](TCanvas& c) {
              c.MoveTo(930, 300);
@@ -127,19 +122,9 @@ TEST(CanvasPainting, LeavesTheUpperVectorStateClean)
 
 namespace {
 
-// A chart with a different colour in every pixel, so that any pixel left
-// over from a stroke shows.
-QImage patternedChart()
-{
-    QImage image(942, 485, QImage::Format_RGB32);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            image.setPixel(x, y, qRgb(x & 0xff, y & 0xff, (x * 7 + y * 13) & 0xff));
-    return image;
-}
-
 // Strokes of every kind the chart takes: lines inside and leaving the
-// picture, ellipses cut at an edge, a label seen for the first time and again.
+// picture, ellipses cut at an edge, flat or too large to plot, a label seen
+// for the first time and again.
 void strokes(TCanvas& canvas, int shift)
 {
     canvas.setPenColor(Qt::white);
@@ -151,6 +136,8 @@ void strokes(TCanvas& canvas, int shift)
     canvas.LineTo(30 + shift, 430);
     canvas.Ellipse(930 - shift, 100, 960, 140);
     canvas.Ellipse(300 + shift, 200, 340 + shift, 226);
+    canvas.Ellipse(548 - shift, 444, 891, 451);  // flat: a beam near a pole
+    canvas.Ellipse(-20000, 300 + shift, 20000, 303 + shift);  // too large to plot
     canvas.setBrushColor(Qt::yellow);
     canvas.TextOut(500 + shift, 60, " L4 ");
     canvas.TextOut(935, 470 - shift, " L5 ");
