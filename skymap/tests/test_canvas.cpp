@@ -3,9 +3,10 @@
 #include "skymap/SkyImage.h"
 
 #include "TestCharts.h"
+#include "UpperVectorState.h"
+#include "skymap/VectorState.h"
 
 #include <QPainter>
-#include <cpuid.h>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -60,22 +61,6 @@ TEST(CanvasLines, SetThePixelsAPaintersCosmeticPenSets)
     }
 }
 
-// Whether the upper halves of the vector registers are in use (XGETBV 1,
-// XINUSE bit 2), on a CPU that can tell.
-bool canSeeUpperState()
-{
-    unsigned a, b, c, d;
-    return __builtin_cpu_supports("avx") && __get_cpuid_count(0xd, 1, &a, &b, &c, &d) && (a & 4u);
-}
-__attribute__((target("xsave"))) bool upperStateInUse()
-{
-    return (__builtin_ia32_xgetbv(1) & 4u) != 0;
-}
-__attribute__((target("avx"))) void clearUpperState()
-{
-    __builtin_ia32_vzeroupper();
-}
-
 struct PaintingCase {
     const char* name;
     std::function<void(TCanvas&)> paint;
@@ -88,7 +73,7 @@ TEST(CanvasPainting, LeavesTheUpperVectorStateClean)
         // Qt's own fill, which these calls end in, leaves the state dirty
         // here; otherwise the test shows nothing.
         QImage image = blankChart();
-        clearUpperState();
+        skymap::clearUpperVectorState();
         image.fill(Qt::red);
         if (!upperStateInUse()) GTEST_SKIP() << "Qt's painting leaves the state clean on this CPU";
     }
