@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Installs what the build needs on Debian, only when something is missing.
+# Installs what the build needs on Debian, and the packages given, only
+# when something is missing.
 set -euo pipefail
 
 packages=(build-essential cmake ninja-build pkg-config
           qt6-base-dev libgl-dev libudev-dev
-          libgtest-dev libgmock-dev libbenchmark-dev)
+          libgtest-dev libgmock-dev libbenchmark-dev
+          "$@")
 
 missing=()
 for p in "${packages[@]}"; do

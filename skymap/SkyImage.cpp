@@ -1,6 +1,7 @@
 #include "skymap/SkyImage.h"
 
 #include "platform/Application.h"
+#include "skymap/EllipseOutline.h"
 #include "skymap/VectorState.h"
 
 #include <QMouseEvent>
@@ -13,11 +14,6 @@
 
 namespace {
 
-// The pixels of the line from a to b, both inside the picture, exactly as
-// a painter's cosmetic one-pixel pen without antialiasing sets them: both
-// ends included; along the longer axis one pixel per step, the other
-// coordinate from a 16.16 fixed-point slope cut toward zero, started half
-// a step in when it rises and at the first pixel when it falls.
 // The box from corner a to corner b, both included, whichever way they lie
 // (QRect::normalized() drops a row and a column of such a box).
 QRect spanOf(QPoint a, QPoint b)
@@ -26,6 +22,11 @@ QRect spanOf(QPoint a, QPoint b)
                  QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
 }
 
+// The pixels of the line from a to b, both inside the picture, exactly as
+// a painter's cosmetic one-pixel pen without antialiasing sets them: both
+// ends included; along the longer axis one pixel per step, the other
+// coordinate from a 16.16 fixed-point slope cut toward zero, started half
+// a step in when it rises and at the first pixel when it falls.
 void plotLine(QImage& image, QPoint a, QPoint b, QRgb colour)
 {
     int ax = a.x(), ay = a.y(), bx = b.x(), by = b.y();
@@ -94,11 +95,22 @@ void TCanvas::LineTo(int x, int y)
 
 void TCanvas::Ellipse(int x1, int y1, int x2, int y2)
 {
+    // Plotted by our own rasteriser, which keeps within the box: a painter
+    // draws a flat ellipse well past its box's ends (EllipseOutline.h).
+    const QRect box = spanOf({x1, y1}, {x2, y2});
+    if (picture.format() == QImage::Format_RGB32 &&
+        skymap::plotEllipseOutline(picture, box.left(), box.top(), box.right(), box.bottom(),
+                                   pen.rgb() | 0xff000000u)) {
+        touch(box, 0);
+        return;
+    }
+    // Only a broken conversion makes a box too large to plot; where the
+    // painter's pixels go then is not known, so the next erase copies all.
     paint([&](QPainter& p) {
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(QRectF(x1, y1, x2 - x1, y2 - y1));
     });
-    touch(spanOf({x1, y1}, {x2, y2}), 2);
+    Forget();
 }
 
 void TCanvas::TextOut(int x, int y, const QString& text)
@@ -191,6 +203,12 @@ QImage& TImage::Picture()
 {
     canvas.End();
     canvas.Forget();  // the caller may change it
+    return picture;
+}
+
+const QImage& TImage::Drawn()
+{
+    canvas.End();
     return picture;
 }
 

@@ -21,9 +21,9 @@
 // one-pixel pen without antialiasing draws, both ends included; those
 // inside the picture are plotted straight into it, as a redraw makes a
 // thousand short ones and a painter's work per line would cost more than
-// the pixels. The ellipse, the text and lines leaving the picture go
-// through a painter, opened on first use and closed when the picture is
-// read or shown.
+// the pixels. The ellipse is plotted as well (EllipseOutline.h). The text
+// and lines leaving the picture go through a painter, opened on first use
+// and closed when the picture is read or shown.
 class TCanvas {
 public:
     explicit TCanvas(QImage& picture) : picture(picture) {}
@@ -37,7 +37,8 @@ public:
 
     void MoveTo(int x, int y) { pos = {x, y}; }
     void LineTo(int x, int y);
-    // The outline of the ellipse inscribed in the box (x1, y1)-(x2, y2).
+    // The outline of the ellipse inscribed in the box (x1, y1)-(x2, y2),
+    // corners included; nothing of it lies outside the box.
     void Ellipse(int x1, int y1, int x2, int y2);
     // Text on a brush-coloured box of its own size, top-left at (x, y), in
     // the canvas's default font and black.
@@ -88,8 +89,12 @@ class TImage : public QWidget {
 public:
     explicit TImage(QWidget* parent = nullptr);
 
-    // The picture, with every stroke made so far.
+    // The picture, with every stroke made so far, to change: the next erase
+    // copies the whole chart.
     QImage& Picture();
+    // The same, to read only: the next erase still copies back only what
+    // the strokes drew over.
+    const QImage& Drawn();
     TCanvas* Canvas() { return &canvas; }
     // Sets a new picture, converted to the fast format.
     void setPicture(const QImage& image);

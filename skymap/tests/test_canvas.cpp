@@ -2,8 +2,11 @@
 // antialiasing, the pen the chart's strokes are defined by.
 #include "skymap/SkyImage.h"
 
+#include "TestCharts.h"
+#include "UpperVectorState.h"
+#include "skymap/VectorState.h"
+
 #include <QPainter>
-#include <cpuid.h>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -12,13 +15,6 @@ namespace {
 struct LineCase {
     QPoint from, to;
 };
-
-QImage blankChart()
-{
-    QImage image(942, 485, QImage::Format_RGB32);
-    image.fill(Qt::black);
-    return image;
-}
 
 TEST(CanvasLines, SetThePixelsAPaintersCosmeticPenSets)
 {
@@ -65,22 +61,6 @@ TEST(CanvasLines, SetThePixelsAPaintersCosmeticPenSets)
     }
 }
 
-// Whether the upper halves of the vector registers are in use (XGETBV 1,
-// XINUSE bit 2), on a CPU that can tell.
-bool canSeeUpperState()
-{
-    unsigned a, b, c, d;
-    return __builtin_cpu_supports("avx") && __get_cpuid_count(0xd, 1, &a, &b, &c, &d) && (a & 4u);
-}
-__attribute__((target("xsave"))) bool upperStateInUse()
-{
-    return (__builtin_ia32_xgetbv(1) & 4u) != 0;
-}
-__attribute__((target("avx"))) void clearUpperState()
-{
-    __builtin_ia32_vzeroupper();
-}
-
 struct PaintingCase {
     const char* name;
     std::function<void(TCanvas&)> paint;
@@ -93,12 +73,12 @@ TEST(CanvasPainting, LeavesTheUpperVectorStateClean)
         // Qt's own fill, which these calls end in, leaves the state dirty
         // here; otherwise the test shows nothing.
         QImage image = blankChart();
-        clearUpperState();
+        skymap::clearUpperVectorState();
         image.fill(Qt::red);
         if (!upperStateInUse()) GTEST_SKIP() << "Qt's painting leaves the state clean on this CPU";
     }
     const PaintingCase cases[] = {
-        {"ellipse", [](TCanvas& c) { c.Ellipse(400, 200, 420, 216); }},
+        {"ellipse too large to plot", [](TCanvas& c) { c.Ellipse(-20000, 200, 20000, 216); }},
         {"line leaving the picture",
          [](TCanvas& c) {
              c.MoveTo(930, 300);
@@ -127,19 +107,9 @@ TEST(CanvasPainting, LeavesTheUpperVectorStateClean)
 
 namespace {
 
-// A chart with a different colour in every pixel, so that any pixel left
-// over from a stroke shows.
-QImage patternedChart()
-{
-    QImage image(942, 485, QImage::Format_RGB32);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            image.setPixel(x, y, qRgb(x & 0xff, y & 0xff, (x * 7 + y * 13) & 0xff));
-    return image;
-}
-
 // Strokes of every kind the chart takes: lines inside and leaving the
-// picture, ellipses cut at an edge, a label seen for the first time and again.
+// picture, ellipses cut at an edge, flat or too large to plot, a label seen
+// for the first time and again.
 void strokes(TCanvas& canvas, int shift)
 {
     canvas.setPenColor(Qt::white);
@@ -151,6 +121,8 @@ void strokes(TCanvas& canvas, int shift)
     canvas.LineTo(30 + shift, 430);
     canvas.Ellipse(930 - shift, 100, 960, 140);
     canvas.Ellipse(300 + shift, 200, 340 + shift, 226);
+    canvas.Ellipse(548 - shift, 444, 891, 451);  // flat: a beam near a pole
+    canvas.Ellipse(-20000, 300 + shift, 20000, 303 + shift);  // too large to plot
     canvas.setBrushColor(Qt::yellow);
     canvas.TextOut(500 + shift, 60, " L4 ");
     canvas.TextOut(935, 470 - shift, " L5 ");
