@@ -76,8 +76,12 @@ void TfrmAntenna::neAzValueChanged(QObject*)
     if (frmMount->Mount != mtAzEl) return;
 
     int Dif = 0;
-    if (frmMount->InZone(neAz->ValueAsInt(), Dif)) {
-        // Runs this whole handler again, nested, with the new target.
+    if (!FLeavingZone && frmMount->InZone(neAz->ValueAsInt(), Dif)) {
+        // Runs this whole handler again, nested, with the new target. That
+        // target is not moved again: past a zone of a turn or more no azimuth
+        // lies outside, and the two edges would hand it back and forth.
+        FLeavingZone = true;
+        Finally done{[this] { FLeavingZone = false; }};
         ndlAzYellow->setValue(targets::ZoneExit(Dif, frmMount->getAzStart(), frmMount->getAzStop()));
     }
     setAzMotorRed(neAz->Value());

@@ -98,6 +98,26 @@ TEST_F(Targets, AzimuthTargetsTakeTheirSideAndLeaveTheZoneOnTheirSideOfTheCentre
     }
 }
 
+// Past a zone of a turn or more no azimuth lies outside: a target in it is
+// moved once, to an edge, and stays there.
+TEST_F(Targets, AZoneOfATurnOrMoreMovesATargetOnceAndLetsItStand)
+{
+    for (const double width : {358.0, 359.0, 360.0, 361.0, 362.0, 720.0, 1e7}) {
+        for (const double centre : {0.0, 2.0, 180.0, 358.0}) {
+            setZone(centre, width);
+            const double up = m->getAzStart() + 1, down = m->getAzStop() - 1;
+            for (const double target : {0.0, 1.0, 90.0, 180.0, 270.0, 359.0}) {
+                SCOPED_TRACE(testing::Message() << "zone " << centre << "/" << width << ", target " << target);
+                stand(100, 50);
+                w->SetAzYellow(target);
+                const double hand = w->ndlAzYellow->Value();
+                EXPECT_TRUE(hand == target || hand == up || hand == down) << hand;
+                EXPECT_EQ(w->neAz->Value(), hand);
+            }
+        }
+    }
+}
+
 TEST_F(Targets, TheCommandedAzimuthTakesItsSideFromTheTargetHandNotFromItsArgument)
 {
     w->setAzMotorRed(200);  // hand at 100: near side
