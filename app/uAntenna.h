@@ -193,6 +193,7 @@ private:
     std::string FCloseRefusal;  // the error that refused the last close; empty after a save
     bool FLeavingZone = false;  // a target moved out of the keep-out zone is converting
     void SaveSettings();  // at close; raises what refuses the close
+    void StopStatusTick();
     void buildGauges();
     void buildControlPanel();
     void buildOthers();

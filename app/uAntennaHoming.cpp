@@ -36,7 +36,7 @@ void TfrmAntenna::GoHome()
         return;
     }
     ledHoming->setChecked(false);
-    tmrStatus->setEnabled(false);
+    StopStatusTick();
     try {
         if (FMode == antRun) {
             // Homing in Run ends with tracking off; off from its start, no

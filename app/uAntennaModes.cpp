@@ -90,7 +90,7 @@ void TfrmAntenna::ChangeMode(TAntMode NewMode)
         tmrStatus->setEnabled(true);
         break;
     case antOff:
-        tmrStatus->setEnabled(false);
+        StopStatusTick();
         ServoNet::setOn(false);
         ledHome->setCaption("Off");
         ledHome->setColorIndex(1);
@@ -110,6 +110,13 @@ void TfrmAntenna::ChangeMode(TAntMode NewMode)
         ledHome->setColorIndex(4);
         break;
     }
+}
+
+// The lamp blinks with the tick: lit on a stopped tick, it would claim one.
+void TfrmAntenna::StopStatusTick()
+{
+    tmrStatus->setEnabled(false);
+    ledStatusTick->setChecked(false);
 }
 
 void TfrmAntenna::LeaveForOff()

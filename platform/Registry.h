@@ -5,8 +5,9 @@
 // byte-order mark (the registry editor's export), written as UTF-8. Every
 // write reads, changes and replaces the file (atomically) under a lock that
 // writers in all processes take in turn, so a write that succeeds is in the
-// file; a write that cannot take the lock is refused. When the file holds lines that a rewrite drops (comments, damaged
-// lines) and that registry.reg.bak does not hold, the file is first kept as
+// file; a write that cannot take the lock is refused. When the file holds
+// lines that a rewrite drops (comments, damaged lines) and that
+// registry.reg.bak does not hold, the file is first kept as
 // registry.reg.bak. A damaged file or line reads as missing. A file that
 // exists but cannot be read is left alone for the whole run: its keys exist
 // but do not open, and writes fail. The file is parsed again only when it

@@ -146,6 +146,7 @@ TEST_F(Modes, EveryClickRunsItsTransitionFromEveryPriorMode)
             frmSkyMap->setSearching(true);
             frmSkyMap->DrawSearchArea();
             ASSERT_TRUE(frmSkyMap->ledLocked->Checked());
+            w->ledStatusTick->setChecked(true);
             const State before = stateOf(*w);
             const QString title = w->Caption();
             const int boxes = int(desktop.errors.size());
@@ -172,6 +173,9 @@ TEST_F(Modes, EveryClickRunsItsTransitionFromEveryPriorMode)
             EXPECT_FALSE(frmSkyMap->Searching());
             EXPECT_FALSE(frmSkyMap->swSearch->Checked());
             EXPECT_FALSE(frmSkyMap->ledLocked->Checked());
+            // Nor a tick lamp lit over a tick that does not run.
+            if (!w->tmrStatus->Enabled())
+                EXPECT_FALSE(w->ledStatusTick->Checked());
             EXPECT_EQ(int(desktop.errors.size()) - boxes, row.errorBox ? 1 : 0);
             EXPECT_EQ(w->Caption(),
                       row.click == Click::RunNotFound ? title + " - Rotors NOT connected" : title);
